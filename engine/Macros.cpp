@@ -1,0 +1,130 @@
+// The macro pass: `def #name = text`, `undef #name` and the textual expansion of `#name`.
+#include <cctype>
+
+#include "MathEngine.h"
+
+namespace {
+
+// White space in the macro pass is everything isspace() calls so, unlike in the lexer.
+bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+bool IsNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::string_view TrimLeft(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && IsSpace(text[start])) ++start;
+  return text.substr(start);
+}
+
+void Trim(std::string& text) {
+  std::size_t end = text.size();
+  while (end > 0 && IsSpace(text[end - 1])) --end;
+  std::size_t start = 0;
+  while (start < end && IsSpace(text[start])) ++start;
+  text.erase(end);
+  text.erase(0, start);
+}
+
+}  // namespace
+
+bool MathEngine::ExpandMacros(std::string& line) {
+  if (line.find('#') == std::string::npos) return true;
+  if (line.find(';') == std::string::npos) return ProcessMacroStatement(line);
+
+  std::string expanded;
+  expanded.reserve(line.size());
+  std::string segment;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = line.find(';', start);
+    segment.assign(line, start, end == std::string::npos ? std::string::npos : end - start);
+    if (!segment.empty() && !ProcessMacroStatement(segment)) return false;
+    expanded += segment;
+    if (end == std::string::npos) break;
+    expanded.push_back(';');
+    start = end + 1;
+  }
+  line = std::move(expanded);
+  return true;
+}
+
+bool MathEngine::ProcessMacroStatement(std::string& statement) {
+  Trim(statement);
+  const std::size_t hash = statement.find('#');
+  if (hash == std::string::npos) return true;
+
+  enum class Form { Definition, Removal, Use };
+  Form form = Form::Use;
+  std::string_view rest = std::string_view(statement).substr(hash);
+  if (statement.starts_with("def ")) {
+    const std::string_view afterKeyword = std::string_view(statement).substr(4);
+    if (TrimLeft(afterKeyword).starts_with('#')) {
+      form = Form::Definition;
+      rest = afterKeyword;
+    }
+  } else if (statement.starts_with("undef ")) {
+    form = Form::Removal;
+    rest = std::string_view(statement).substr(6);
+  }
+
+  rest = TrimLeft(rest);
+  // Covers `#` alone and also `undef a + #m`, whose name part does not start with `#`.
+  if (rest.size() < 2 || rest[0] != '#' || !IsNameChar(rest[1])) {
+    SetStatus(StatusMacroWithoutName);
+    return false;
+  }
+  std::size_t nameEnd = 1;
+  while (nameEnd < rest.size() && IsNameChar(rest[nameEnd])) ++nameEnd;
+  const std::string name(rest.substr(0, nameEnd));
+
+  switch (form) {
+    case Form::Definition: {
+      std::string_view body = rest.substr(nameEnd);
+      if (!body.empty()) {
+        body = TrimLeft(body);
+        if (!body.starts_with('=')) {
+          SetStatus(StatusMacroSyntaxError);
+          return false;
+        }
+        body = TrimLeft(body.substr(1));
+        if (body.empty()) {
+          SetStatus(StatusMacroSyntaxError);
+          return false;
+        }
+        if (body.find('#') != std::string_view::npos) {
+          SetStatus(StatusNestedMacro);
+          return false;
+        }
+      }
+      DefineMacro(name, body);
+      statement.assign(1, '0');
+      return true;
+    }
+    case Form::Removal:
+      RemoveSymbol(name);
+      statement.clear();
+      return true;
+    case Form::Use:
+      break;
+  }
+
+  SymbolKind kind = SymbolKind::None;
+  std::string body;
+  if (!LookupMacro(name, kind, body) || kind != SymbolKind::Macro) {
+    SetStatus(StatusMacroUndefined);
+    return false;
+  }
+  std::string expanded;
+  std::size_t from = 0;
+  for (std::size_t at = statement.find(name); at != std::string::npos;
+       at = statement.find(name, from)) {
+    expanded.append(statement, from, at - from);
+    expanded += body;
+    from = at + name.size();
+  }
+  expanded.append(statement, from);
+  statement = std::move(expanded);
+  return true;
+}

@@ -1,0 +1,305 @@
+#include "MathEngine.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+#include "BuiltinFunctions.h"
+#include "Lexer.h"
+#include "Numbers.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 13> kStatusTexts = {
+    "Syntaxfehler !",
+    "Syntaxfehler !",
+    "Syntaxfehler !",
+    "Bezeichner können maximal 255 Zeichen lang sein !",
+    "Verwendung eines unbekannten Symbols ohne Deklaration !",
+    "Symbol bereits definiert !",
+    "Zuweisung zu Symbol nicht möglich, da Systemkonstante !",
+    "Symbol kann nicht entfernt werden, da Systemkonstante !",
+    "Deklaration ohne Angabe eines Bezeichners !",
+    "Die Anweisung benötigt ein Argument !",
+    "Kein Bezeichner für Makro angegeben !",
+    "Makros können nicht geschachtelt werden !",
+    "Makro nicht definiert !",
+};
+
+}  // namespace
+
+MathEngine::MathEngine() {
+  constexpr std::size_t kGrowthStep = 128;
+  symbolNames.reserve(kGrowthStep);
+  symbolKinds.reserve(kGrowthStep);
+  symbolValues.reserve(kGrowthStep);
+  systemFlags.reserve(kGrowthStep);
+
+  DefineVariable("pi", kPi, true);
+  DefineVariable("e", kE, true);
+  for (const BuiltinFunction& builtin : kBuiltinFunctions) {
+    RegisterFunction(builtin.name, builtin.function);
+  }
+}
+
+MathEngine::~MathEngine() {
+  if (traceSink) {
+    char line[96];
+    std::snprintf(line, sizeof line, "MathEngine destruction: used %li symbols.\n",
+                  static_cast<long>(symbolNames.size()));
+    Trace(line);
+    std::snprintf(line, sizeof line, "MathEngine destruction: used %li adapters.\n", adaptersUsed);
+    Trace(line);
+  }
+}
+
+void MathEngine::SetTraceSink(TraceSink sink) { traceSink = std::move(sink); }
+
+void MathEngine::Trace(std::string_view text) const {
+  if (traceSink) traceSink(text);
+}
+
+// ---- calculation entry -------------------------------------------------------------------
+
+bool MathEngine::Calculate(std::string& line, double& result) {
+  // Only the trace reads the line as typed.
+  if (traceSink) currentLine = line;
+  // Most lines hold neither a macro nor a statistics call: one scan spares both passes.
+  const bool plain =
+      std::none_of(line.begin(), line.end(), [](char c) { return c == '#' || c == '@'; });
+  bool ok = plain || ExpandMacros(line);
+  if (ok && !plain) ok = ApplyStatistics(line, result);
+  if (ok) ok = ParseLine(line);
+  if (ok) result = lastResult;
+  return ok;
+}
+
+bool MathEngine::FormatNumber(std::string& text, double value) {
+  // The bytes of "%.15g", built from the shortest round-trip digits where there are at most
+  // 15 of them: those are then exactly the digits that rounding to 15 places gives.
+  char buffer[kFormattedNumberSize];
+  char* const end = FormatGeneral15(buffer, buffer + sizeof buffer, value);
+  text.assign(buffer, end);
+  return true;
+}
+
+bool MathEngine::ParseLine(std::string& text) {
+  // The line itself serves as the input buffer, with the newline that ends its last statement
+  // appended for the parse and taken off again afterwards.
+  text.push_back('\n');
+  Lexer lexer(*this, text);
+  parsing = true;
+  const bool accepted = RunParser(lexer);
+  parsing = false;
+  text.pop_back();
+  adapters.clear();
+  retiredCells.clear();
+  return accepted;
+}
+
+void MathEngine::ReportParseError(std::string_view message) {
+  if (message == "parse error" && status == StatusOk) status = StatusSyntaxError;
+  if (traceSink) {
+    std::string line = "yyparse() error message: ";
+    line.append(message);
+    line.push_back('\n');
+    Trace(line);
+  }
+}
+
+// ---- status codes ------------------------------------------------------------------------
+
+void MathEngine::SetStatus(int code) { status = code; }
+
+int MathEngine::GetStatusText(std::string* text) const {
+  if (text != nullptr) text->assign(StatusText(status));
+  return status;
+}
+
+std::string_view MathEngine::StatusText(int code) {
+  if (code < 0 || code >= static_cast<int>(kStatusTexts.size())) return kStatusTexts[0];
+  return kStatusTexts[code];
+}
+
+// ---- symbol store ------------------------------------------------------------------------
+
+int MathEngine::FindSymbol(std::string_view name) const {
+  return symbolIndex.Find(name, symbolNames);
+}
+
+void MathEngine::AppendSymbol(std::string_view name, SymbolKind kind, SymbolValue value,
+                              bool system) {
+  symbolNames.emplace_back(name);
+  symbolKinds.push_back(static_cast<std::int32_t>(kind));
+  symbolValues.push_back(std::move(value));
+  systemFlags.push_back(system ? 1 : 0);
+  symbolIndex.Insert(symbolNames.size() - 1, symbolNames);
+}
+
+void MathEngine::RemoveSymbolAt(std::size_t index) {
+  symbolIndex.Remove(index, symbolNames);
+  if (parsing && symbolValues[index].cell) {
+    retiredCells.push_back(std::move(symbolValues[index].cell));
+  }
+  symbolNames.erase(symbolNames.begin() + static_cast<std::ptrdiff_t>(index));
+  symbolKinds.erase(symbolKinds.begin() + static_cast<std::ptrdiff_t>(index));
+  symbolValues.erase(symbolValues.begin() + static_cast<std::ptrdiff_t>(index));
+  systemFlags.erase(systemFlags.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void MathEngine::RemoveAllVariables() {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < symbolNames.size(); ++i) {
+    if (symbolKinds[i] == static_cast<std::int32_t>(SymbolKind::Variable)) {
+      if (parsing) retiredCells.push_back(std::move(symbolValues[i].cell));
+      continue;
+    }
+    if (kept != i) {
+      symbolNames[kept] = std::move(symbolNames[i]);
+      symbolKinds[kept] = symbolKinds[i];
+      symbolValues[kept] = std::move(symbolValues[i]);
+      systemFlags[kept] = systemFlags[i];
+    }
+    ++kept;
+  }
+  symbolNames.resize(kept);
+  symbolKinds.resize(kept);
+  symbolValues.resize(kept);
+  systemFlags.resize(kept);
+  symbolIndex.Rebuild(symbolNames);
+}
+
+bool MathEngine::DefineVariable(std::string_view name, double value, bool system) {
+  if (GetSymbolKind(name) != SymbolKind::None) return false;
+  AppendSymbol(name, SymbolKind::Variable, SymbolValue{std::make_unique<double>(value), nullptr},
+               system);
+  if (variableList != nullptr) variableList->Add(name);
+  return true;
+}
+
+bool MathEngine::RegisterFunction(std::string_view name, MathFunction function) {
+  if (GetSymbolKind(name) != SymbolKind::None) return false;
+  AppendSymbol(name, SymbolKind::Function, SymbolValue{nullptr, function}, true);
+  return true;
+}
+
+bool MathEngine::DefineMacro(std::string_view name, std::string_view body) {
+  const auto found = macros.find(name);
+  if (found != macros.end()) {
+    found->second.assign(body);
+    return true;
+  }
+  macros.emplace(std::string(name), std::string(body));
+  if (macroList != nullptr) macroList->Add(name);
+  return true;
+}
+
+SymbolKind MathEngine::GetSymbolKind(std::string_view name) const {
+  const int index = FindSymbol(name);
+  if (index >= 0) return static_cast<SymbolKind>(symbolKinds[index]);
+  return macros.find(name) != macros.end() ? SymbolKind::Macro : SymbolKind::None;
+}
+
+SymbolKind MathEngine::LookupSymbol(std::string_view name, SymbolTarget& target,
+                                    bool* systemFlag) const {
+  if (systemFlag != nullptr) *systemFlag = false;
+  const int index = FindSymbol(name);
+  if (index < 0) return SymbolKind::None;
+  const auto kind = static_cast<SymbolKind>(symbolKinds[index]);
+  if (kind == SymbolKind::Variable) {
+    target.cell = symbolValues[index].cell.get();
+  } else {
+    target.function = symbolValues[index].function;
+  }
+  if (systemFlag != nullptr) *systemFlag = systemFlags[index] != 0;
+  return kind;
+}
+
+bool MathEngine::LookupMacro(std::string_view name, SymbolKind& kind, std::string& body) const {
+  const auto found = macros.find(name);
+  if (found == macros.end()) return false;
+  kind = SymbolKind::Macro;
+  body = found->second;
+  return true;
+}
+
+bool MathEngine::RemoveSymbol(std::string_view name) {
+  const int index = FindSymbol(name);
+  if (index >= 0) {
+    RemoveSymbolAt(static_cast<std::size_t>(index));
+    if (variableList != nullptr) RemoveFromList(*variableList, name);
+    return true;
+  }
+  const auto found = macros.find(name);
+  if (found == macros.end()) return false;
+  macros.erase(found);
+  if (macroList != nullptr) RemoveFromList(*macroList, name);
+  return true;
+}
+
+// ---- name listings -----------------------------------------------------------------------
+
+int MathEngine::FillNameList(NameList& list, SymbolKind kind) const {
+  int count = 0;
+  if (kind == SymbolKind::Macro) {
+    for (const auto& [name, body] : macros) {
+      list.Add(name);
+      ++count;
+    }
+    return count;
+  }
+  for (std::size_t i = 0; i < symbolNames.size(); ++i) {
+    if (symbolKinds[i] == static_cast<std::int32_t>(kind)) {
+      list.Add(symbolNames[i]);
+      ++count;
+    }
+  }
+  if (kind == SymbolKind::Function) {
+    for (std::string_view extra : {"@miw", "@var", "@stw", "@stf", "undef", "def"}) {
+      list.Add(extra);
+      ++count;
+    }
+  }
+  return count;
+}
+
+void MathEngine::AttachVariableList(NameList& list) { variableList = &list; }
+
+void MathEngine::AttachMacroList(NameList& list) { macroList = &list; }
+
+void MathEngine::RemoveFromList(NameList& list, std::string_view name) {
+  const int index = list.FindExact(name);
+  const int chosen = list.GetSelection();
+  list.RemoveAt(index);
+  if (index == chosen) list.Select(0);
+}
+
+// ---- last result and adapters ------------------------------------------------------------
+
+void MathEngine::SetResult(double value) {
+  lastResult = value;
+  if (traceSink) {
+    // "%+25.15f" without its dependence on the locale's decimal point.
+    char number[kFixedNumberSize];
+    char* const end =
+        std::to_chars(number, number + sizeof number, value, std::chars_format::fixed, 15).ptr;
+    const std::string_view digits(number, static_cast<std::size_t>(end - number));
+    const bool sign = digits.starts_with('-');
+    constexpr std::size_t kWidth = 25;
+    const std::size_t width = digits.size() + (sign ? 0 : 1);
+    std::string line(width < kWidth ? kWidth - width : 0, ' ');
+    if (!sign) line.push_back('+');
+    line.append(digits);
+    line.append(" <- ");
+    line.append(currentLine);
+    line.push_back('\n');
+    Trace(line);
+  }
+}
+
+int MathEngine::AddAdapter(const SymbolAdapter& adapter) {
+  adapters.push_back(adapter);
+  ++adaptersUsed;
+  return static_cast<int>(adapters.size() - 1);
+}

@@ -1,0 +1,204 @@
+// The calculation engine: symbol store, status codes, the calculation entry with its
+// macro pass, statistics pass and parser, and the name lists it feeds to a front end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "SymbolIndex.h"
+
+// The kind of a name. Code 3 is not used.
+enum class SymbolKind : std::int32_t { None = 0, Variable = 1, Function = 2, Macro = 4 };
+
+// Why a calculation failed. Codes outside 1 to 12 read as a plain syntax error.
+enum StatusCode : std::int32_t {
+  StatusOk = 0,
+  StatusSyntaxError = 1,
+  StatusMacroSyntaxError = 2,
+  StatusNameTooLong = 3,
+  StatusUndeclaredSymbol = 4,
+  StatusAlreadyDefined = 5,
+  StatusAssignToConstant = 6,
+  StatusRemoveConstant = 7,
+  StatusDeclarationWithoutName = 8,
+  StatusMissingArgument = 9,
+  StatusMacroWithoutName = 10,
+  StatusNestedMacro = 11,
+  StatusMacroUndefined = 12,
+};
+
+// A built-in function: one double in, one double out.
+using MathFunction = double (*)(double);
+
+// What a symbol of the table stands for: the value cell of a variable or a built-in function.
+struct SymbolTarget {
+  double* cell = nullptr;
+  MathFunction function = nullptr;
+};
+
+// A list of names shown by a front end. The engine adds and removes names in the lists that are
+// attached to it; how a list orders its entries and compares texts is the list's business.
+class NameList {
+ public:
+  virtual ~NameList() = default;
+  virtual void Add(std::string_view text) = 0;
+  // Index of the first entry whose whole text equals `text`, or -1.
+  virtual int FindExact(std::string_view text) const = 0;
+  // Index of the chosen entry, or -1.
+  virtual int GetSelection() const = 0;
+  // Removes nothing for -1 or an index beyond the end.
+  virtual void RemoveAt(int index) = 0;
+  // An index beyond the end leaves nothing chosen.
+  virtual void Select(int index) = 0;
+  virtual void Clear() = 0;
+};
+
+// Token numbers shared by the lexer and the grammar.
+enum TokenNumber : int {
+  TokenEnd = 0,
+  TokenError = 1,
+  TokenNumberLiteral = 257,
+  TokenVariable = 258,
+  TokenFunction = 259,
+};
+
+// The record the lexer makes for a variable or function token. It lives while the line that
+// holds the token is parsed; `name` points into that line.
+struct SymbolAdapter {
+  std::string_view name;
+  int token = 0;
+  double* value = nullptr;
+  MathFunction function = nullptr;
+};
+
+enum class StatisticsKind : std::int32_t {
+  Variance = 0,
+  StandardDeviation = 1,
+  Mean = 2,
+  StandardError = 3,
+};
+
+// A statistics call as read from a line: `@name` followed by plain numbers.
+struct StatisticsCall {
+  StatisticsKind kind = StatisticsKind::Mean;
+  std::vector<double> numbers;
+  std::size_t start = 0;   // position of the `@`
+  std::size_t length = 0;  // from the `@` up to the `;` or the end of the line
+};
+
+class MathEngine {
+ public:
+  using TraceSink = std::function<void(std::string_view)>;
+
+  MathEngine();
+  ~MathEngine();
+  MathEngine(const MathEngine&) = delete;
+  MathEngine& operator=(const MathEngine&) = delete;
+
+  // Where trace lines go; none by default.
+  void SetTraceSink(TraceSink sink);
+
+  // Calculation entry. `line` is rewritten by the passes; pass a copy to keep the typed text.
+  // The caller resets the status with SetStatus(StatusOk) before each call.
+  bool Calculate(std::string& line, double& result);
+  // "%.15g".
+  static bool FormatNumber(std::string& text, double value);
+
+  // Status codes.
+  void SetStatus(int code);
+  int GetStatusText(std::string* text = nullptr) const;
+  static std::string_view StatusText(int code);
+
+  // Symbol store.
+  bool DefineVariable(std::string_view name, double value, bool system);
+  bool RegisterFunction(std::string_view name, MathFunction function);
+  bool DefineMacro(std::string_view name, std::string_view body);
+  SymbolKind GetSymbolKind(std::string_view name) const;
+  SymbolKind LookupSymbol(std::string_view name, SymbolTarget& target,
+                          bool* systemFlag = nullptr) const;
+  bool LookupMacro(std::string_view name, SymbolKind& kind, std::string& body) const;
+  bool RemoveSymbol(std::string_view name);
+  std::size_t SymbolCount() const { return symbolNames.size(); }
+
+  // Name listings.
+  int FillNameList(NameList& list, SymbolKind kind) const;
+  void AttachVariableList(NameList& list);
+  void AttachMacroList(NameList& list);
+  static void RemoveFromList(NameList& list, std::string_view name);
+
+  // The parser's error routine: a syntax error sets StatusSyntaxError unless a code is set.
+  void ReportParseError(std::string_view message);
+
+  // Last result.
+  void SetResult(double value);
+  double GetResult() const { return lastResult; }
+
+  // Adapters made by the lexer; returns the adapter's index within the current line.
+  int AddAdapter(const SymbolAdapter& adapter);
+  const SymbolAdapter& Adapter(int index) const { return adapters[index]; }
+  // How many adapters the lexer has made over the engine's life.
+  long AdaptersUsed() const { return adaptersUsed; }
+
+  // Macro pass.
+  bool ExpandMacros(std::string& line);
+  bool ProcessMacroStatement(std::string& statement);
+
+  // Statistics pass.
+  bool ApplyStatistics(std::string& line, double& scratch);
+  static bool ParseStatisticsCall(std::string_view line, StatisticsCall& call);
+
+  // State file.
+  bool SaveState(const std::string& path) const;
+  bool LoadState(const std::string& path);
+
+ private:
+  friend class Lexer;
+
+  // One entry of `symbolValues`: the value cell a kind-1 symbol owns, or its function.
+  struct SymbolValue {
+    std::unique_ptr<double> cell;
+    MathFunction function = nullptr;
+  };
+
+  int FindSymbol(std::string_view name) const;
+  void AppendSymbol(std::string_view name, SymbolKind kind, SymbolValue value, bool system);
+  void RemoveSymbolAt(std::size_t index);
+  // Removes every symbol of kind 1 and releases its cell; the lists are left alone.
+  void RemoveAllVariables();
+  bool ParseLine(std::string& text);
+  void Trace(std::string_view text) const;
+
+  // The symbol table: four parallel arrays in order of definition.
+  std::vector<std::string> symbolNames;
+  std::vector<std::int32_t> symbolKinds;
+  std::vector<SymbolValue> symbolValues;
+  std::vector<std::uint8_t> systemFlags;
+  // Index into the table by name, kept in step with it.
+  SymbolIndex symbolIndex;
+
+  std::map<std::string, std::string, std::less<>> macros;
+
+  // Adapters of the line being parsed; released after each line.
+  std::vector<SymbolAdapter> adapters;
+  long adaptersUsed = 0;
+
+  std::int32_t status = StatusOk;
+  std::string currentLine;
+  double lastResult = 0.0;
+  NameList* variableList = nullptr;
+  NameList* macroList = nullptr;
+
+  // Parse state of this engine; the line being parsed is its own input buffer.
+  bool parsing = false;
+  // Cells of variables removed while a line is parsed: a token read earlier in that line may
+  // still point at them, so they are released only when the parse ends.
+  std::vector<std::unique_ptr<double>> retiredCells;
+
+  TraceSink traceSink;
+};

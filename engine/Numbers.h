@@ -1,0 +1,30 @@
+// Number reading and the integer operators shared by the lexer, the grammar and the
+// statistics pass.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// Length of the run of digits and points that starts at `text[0]`.
+std::size_t NumberRunLength(std::string_view text);
+
+// The value of a run of digits and points: the decimal number written up to its second point.
+// False when no digit stands before the second point or the end of the run (`.`, `..5`).
+bool ReadNumberRun(std::string_view run, double& value);
+
+// The operand of `!` and `~`: truncated toward zero, then the low 32 bits; 0 for values that
+// are not finite or lie beyond the 64-bit range.
+std::int32_t TruncateOperand(double value);
+
+// Room for any double in fixed notation with 15 decimals.
+inline constexpr std::size_t kFixedNumberSize = 400;
+
+// Room for any double printed by FormatGeneral15.
+inline constexpr std::size_t kFormattedNumberSize = 32;
+
+// Writes `value` as "%.15g" does and returns the end of the text.
+char* FormatGeneral15(char* first, char* last, double value);
+
+double Factorial(std::int32_t n);
+double Binomial(std::int32_t n, std::int32_t k);

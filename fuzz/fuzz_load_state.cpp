@@ -1,0 +1,150 @@
+// Loads arbitrary bytes as a state file into an engine that holds variables and macros, with
+// both lists attached. A refused file must leave the engine exactly as it was (the same saved
+// bytes, the same lists); an accepted one must leave every variable of its last section
+// "Variablen" reachable and every macro of its last section "Makros" defined.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ConfigFileReader.h"
+#include "MathEngine.h"
+
+namespace {
+
+class RecordingList : public NameList {
+ public:
+  void Add(std::string_view text) override { entries.emplace_back(text); }
+  int FindExact(std::string_view text) const override {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i] == text) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  int GetSelection() const override { return selection; }
+  void RemoveAt(int index) override {
+    if (index >= 0 && index < static_cast<int>(entries.size())) {
+      entries.erase(entries.begin() + index);
+    }
+  }
+  void Select(int index) override {
+    selection = index >= 0 && index < static_cast<int>(entries.size()) ? index : -1;
+  }
+  void Clear() override {
+    entries.clear();
+    selection = -1;
+  }
+
+  std::vector<std::string> entries;
+  int selection = -1;
+};
+
+// The files of one fuzzing process, removed when it exits. A save syncs its file to disk, so
+// they live in memory where there is a memory file system.
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern = "/dev/shm/termulo-fuzz-load-state-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+      pattern = "/tmp/termulo-fuzz-load-state-XXXXXX";
+      if (mkdtemp(pattern.data()) == nullptr) abort();
+    }
+    folder = pattern;
+    input = folder + "/input.tul";
+    saved = folder + "/saved.tul";
+  }
+  ~Scratch() {
+    unlink(input.c_str());
+    unlink(saved.c_str());
+    rmdir(folder.c_str());
+  }
+
+  std::string folder;
+  std::string input;
+  std::string saved;
+};
+
+Scratch& Files() {
+  static Scratch scratch;
+  return scratch;
+}
+
+std::string SavedBytes(const MathEngine& engine) {
+  if (!engine.SaveState(Files().saved)) abort();
+  std::ifstream in(Files().saved, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string& input = Files().input;
+  {
+    std::ofstream out(input, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out.good()) abort();
+  }
+
+  MathEngine engine;
+  RecordingList variables;
+  RecordingList macros;
+  engine.FillNameList(variables, SymbolKind::Variable);
+  engine.AttachVariableList(variables);
+  engine.AttachMacroList(macros);
+  if (!engine.DefineVariable("x", 1.5, false) ||
+      !engine.DefineVariable("big", -std::numeric_limits<double>::infinity(), true) ||
+      !engine.DefineMacro("#m", "x*2") || !engine.DefineMacro("#n", "sin(x)")) {
+    abort();
+  }
+  const std::string before = SavedBytes(engine);
+  const std::vector<std::string> variablesBefore = variables.entries;
+  const std::vector<std::string> macrosBefore = macros.entries;
+
+  if (!engine.LoadState(input)) {
+    if (SavedBytes(engine) != before || variables.entries != variablesBefore ||
+        macros.entries != macrosBefore) {
+      abort();
+    }
+    return 0;
+  }
+
+  ConfigFileReader reader;
+  if (!reader.Read(input)) abort();
+  if (const int section = reader.FindSection("Variablen"); section >= 0) {
+    const auto first = static_cast<std::size_t>(reader.SectionFirstKey()[section]);
+    const auto count = static_cast<std::size_t>(reader.SectionKeyCount()[section]);
+    for (std::size_t k = first; k < first + count; ++k) {
+      SymbolTarget target;
+      const SymbolKind kind = engine.LookupSymbol(reader.Keys()[k], target);
+      // A name of a built-in function is passed over; every other name is a variable now.
+      if (kind == SymbolKind::Function) continue;
+      if (kind != SymbolKind::Variable || target.cell == nullptr) abort();
+    }
+  }
+  // The list holds exactly the variables of the table, in table order.
+  RecordingList table;
+  engine.FillNameList(table, SymbolKind::Variable);
+  if (table.entries != variables.entries) abort();
+
+  // Every macro line is defined and listed, a repeated name as often as it occurs.
+  std::vector<std::string> macroLines;
+  if (const int section = reader.FindSection("Makros"); section >= 0) {
+    const auto first = static_cast<std::size_t>(reader.SectionFirstKey()[section]);
+    const auto count = static_cast<std::size_t>(reader.SectionKeyCount()[section]);
+    for (std::size_t k = first; k < first + count; ++k) {
+      SymbolKind kind = SymbolKind::None;
+      std::string body;
+      if (!engine.LookupMacro(reader.Keys()[k], kind, body)) abort();
+      macroLines.push_back(reader.Keys()[k]);
+    }
+  }
+  if (macros.entries != macroLines) abort();
+  return 0;
+}

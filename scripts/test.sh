@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Sets up everything and runs all tests: the release build with every test, the engine,
+# persistence and CLI tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# each fuzz target for a short run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+jobs=$(nproc)
+fuzz_seconds=${TERMULO_FUZZ_SECONDS:-60}
+
+cmake --preset release
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs"
+
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
+
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
+for target in fuzz_calculate fuzz_load_state; do
+  name=${target#fuzz_}
+  corpus=build/fuzz/corpus-$name
+  mkdir -p "$corpus"
+  dict=()
+  [[ -f fuzz/$name.dict ]] && dict=(-dict="fuzz/$name.dict")
+  echo "Fuzzing $target for $fuzz_seconds seconds"
+  "build/fuzz/fuzz/$target" "${dict[@]}" -max_total_time="$fuzz_seconds" -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 "$corpus" "fuzz/corpus/$name"
+done
+echo "All tests passed."

@@ -1,0 +1,264 @@
+// The symbol table, its order, its exact name comparison, and the macro map beside it.
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace termulo_test {
+namespace {
+
+const std::vector<std::string> kFunctionOrder = {
+    "acos", "asin", "atan", "cos",   "cosh", "deg2rad", "exp", "fabs", "gon2deg", "gon2rad",
+    "kf",   "ku",   "ln",   "log10", "sin",  "sinh",    "tan", "tanh", "sqrt"};
+
+// The names of one kind in table order.
+std::vector<std::string> TableNames(const MathEngine& engine, SymbolKind kind) {
+  FakeNameList list(FakeNameList::Order::Appended);
+  engine.FillNameList(list, kind);
+  std::vector<std::string> names = list.Entries();
+  if (kind == SymbolKind::Function) names.resize(names.size() - 6);
+  return names;
+}
+
+TEST(SymbolStoreTest, FreshEngineHoldsConstantsThenFunctionsInOrder) {
+  MathEngine engine;
+  EXPECT_EQ(engine.SymbolCount(), 21u);
+  EXPECT_EQ(TableNames(engine, SymbolKind::Variable), (std::vector<std::string>{"pi", "e"}));
+  EXPECT_EQ(TableNames(engine, SymbolKind::Function), kFunctionOrder);
+
+  struct Case {
+    const char* name;
+    SymbolKind kind;
+  };
+  const Case cases[] = {
+      {"pi", SymbolKind::Variable},   {"e", SymbolKind::Variable}, {"sin", SymbolKind::Function},
+      {"sqrt", SymbolKind::Function}, {"Pi", SymbolKind::None},    {"PI", SymbolKind::None},
+      {"pi ", SymbolKind::None},      {"Sin", SymbolKind::None},   {"x", SymbolKind::None},
+      {"#m", SymbolKind::None},       {"", SymbolKind::None}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(engine.GetSymbolKind(c.name), c.kind);
+  }
+}
+
+TEST(SymbolStoreTest, TakenNamesAreRefusedWithoutChange) {
+  MathEngine engine;
+  FakeNameList variables;
+  engine.AttachVariableList(variables);
+  engine.DefineMacro("#m", "1");
+  for (const char* name : {"sin", "pi", "e", "#m"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(engine.DefineVariable(name, 1.0, false));
+  }
+  EXPECT_FALSE(engine.RegisterFunction("pi", [](double x) { return x; }));
+  EXPECT_FALSE(engine.RegisterFunction("sin", [](double x) { return x; }));
+  EXPECT_EQ(engine.SymbolCount(), 21u);
+  EXPECT_TRUE(variables.Entries().empty());
+  EXPECT_EQ(VariableValue(engine, "pi"), kPi);
+}
+
+TEST(SymbolStoreTest, VariableKeepsItsCellWhileTheTableGrows) {
+  MathEngine engine;
+  FakeNameList variables;
+  engine.AttachVariableList(variables);
+  ASSERT_TRUE(engine.DefineVariable("x", 2.0, false));
+  EXPECT_EQ(engine.SymbolCount(), 22u);
+  EXPECT_EQ(TableNames(engine, SymbolKind::Variable).back(), "x");
+  EXPECT_EQ(variables.Entries(), std::vector<std::string>{"x"});
+  EXPECT_FALSE(engine.DefineVariable("x", 5.0, false));
+  EXPECT_EQ(variables.Entries(), std::vector<std::string>{"x"});
+
+  SymbolTarget target;
+  bool system = true;
+  ASSERT_EQ(engine.LookupSymbol("x", target, &system), SymbolKind::Variable);
+  EXPECT_FALSE(system);
+  EXPECT_EQ(target.function, nullptr);
+  double* const cell = target.cell;
+  EXPECT_EQ(*cell, 2.0);
+  *cell = 7.0;
+  // Far more symbols than one growth step of the table.
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_TRUE(engine.DefineVariable("v" + std::to_string(i), i, false));
+  }
+  SymbolTarget again;
+  ASSERT_EQ(engine.LookupSymbol("x", again), SymbolKind::Variable);
+  EXPECT_EQ(again.cell, cell);
+  EXPECT_EQ(*again.cell, 7.0);
+  EXPECT_EQ(VariableValue(engine, "v999"), 999.0);
+}
+
+TEST(SymbolStoreTest, LookupReportsKindTargetAndSystemFlag) {
+  MathEngine engine;
+  SymbolTarget target;
+  bool system = false;
+  ASSERT_EQ(engine.LookupSymbol("sin", target, &system), SymbolKind::Function);
+  EXPECT_TRUE(system);
+  ASSERT_NE(target.function, nullptr);
+  EXPECT_EQ(target.function(Opaque(0.5)), std::sin(Opaque(0.5)));
+
+  ASSERT_EQ(engine.LookupSymbol("e", target, &system), SymbolKind::Variable);
+  EXPECT_TRUE(system);
+  EXPECT_TRUE(engine.DefineVariable("own", 3.0, true));
+  ASSERT_EQ(engine.LookupSymbol("own", target, &system), SymbolKind::Variable);
+  EXPECT_TRUE(system);
+
+  // A miss clears the flag and leaves the target alone.
+  double sentinel = 0;
+  SymbolTarget untouched{&sentinel, nullptr};
+  system = true;
+  EXPECT_EQ(engine.LookupSymbol("nosuch", untouched, &system), SymbolKind::None);
+  EXPECT_FALSE(system);
+  EXPECT_EQ(untouched.cell, &sentinel);
+
+  // Macros live apart from the table.
+  engine.DefineMacro("#m", "x*2");
+  system = true;
+  EXPECT_EQ(engine.LookupSymbol("#m", untouched, &system), SymbolKind::None);
+  EXPECT_FALSE(system);
+  EXPECT_EQ(engine.GetSymbolKind("#m"), SymbolKind::Macro);
+  SymbolKind kind = SymbolKind::None;
+  std::string body;
+  ASSERT_TRUE(engine.LookupMacro("#m", kind, body));
+  EXPECT_EQ(kind, SymbolKind::Macro);
+  EXPECT_EQ(body, "x*2");
+  kind = SymbolKind::Function;
+  body = "unchanged";
+  EXPECT_FALSE(engine.LookupMacro("#n", kind, body));
+  EXPECT_FALSE(engine.LookupMacro("sin", kind, body));
+  EXPECT_EQ(kind, SymbolKind::Function);
+  EXPECT_EQ(body, "unchanged");
+}
+
+TEST(SymbolStoreTest, NamesCompareByteForByte) {
+  MathEngine engine;
+  // The store takes any text; only the lexer restricts names.
+  const char* names[] = {"Pi", "pI", "a b", "\xc3\xa4", "x\t", "sin "};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(engine.DefineVariable(name, 1.0, false));
+  }
+  EXPECT_EQ(engine.SymbolCount(), 27u);
+  EXPECT_TRUE(engine.DefineVariable(std::string("nul\0a", 5), 4.0, false));
+  EXPECT_TRUE(engine.DefineVariable(std::string("nul\0b", 5), 5.0, false));
+  EXPECT_EQ(VariableValue(engine, std::string("nul\0a", 5)), 4.0);
+  EXPECT_EQ(VariableValue(engine, std::string("nul\0b", 5)), 5.0);
+  EXPECT_EQ(engine.GetSymbolKind("nul"), SymbolKind::None);
+  EXPECT_EQ(VariableValue(engine, "pi"), kPi);
+}
+
+TEST(SymbolStoreTest, RemovalMovesLaterEntriesDownAndKeepsLookupsRight) {
+  MathEngine engine;
+  FakeNameList variables;
+  for (const char* name : {"a", "b", "c", "d"}) engine.DefineVariable(name, name[0], false);
+  engine.AttachVariableList(variables);
+  for (const char* name : {"a", "b", "c", "d"}) variables.Add(name);
+
+  EXPECT_TRUE(engine.RemoveSymbol("b"));
+  EXPECT_FALSE(engine.RemoveSymbol("b"));
+  EXPECT_EQ(engine.SymbolCount(), 24u);
+  EXPECT_EQ(TableNames(engine, SymbolKind::Variable),
+            (std::vector<std::string>{"pi", "e", "a", "c", "d"}));
+  EXPECT_EQ(variables.Entries(), (std::vector<std::string>{"a", "c", "d"}));
+  EXPECT_EQ(VariableValue(engine, "c"), 'c');
+  EXPECT_EQ(VariableValue(engine, "d"), 'd');
+
+  // A name that comes back goes to the end, with a fresh cell.
+  EXPECT_TRUE(engine.DefineVariable("b", 9.0, false));
+  EXPECT_EQ(TableNames(engine, SymbolKind::Variable),
+            (std::vector<std::string>{"pi", "e", "a", "c", "d", "b"}));
+  EXPECT_EQ(VariableValue(engine, "b"), 9.0);
+
+  // The store does not guard the constants; the language does.
+  EXPECT_TRUE(engine.RemoveSymbol("pi"));
+  EXPECT_EQ(engine.GetSymbolKind("pi"), SymbolKind::None);
+  EXPECT_EQ(VariableValue(engine, "e"), 2.718281828459);
+  EXPECT_TRUE(engine.DefineVariable("pi", 3.0, false));
+  bool system = true;
+  SymbolTarget target;
+  EXPECT_EQ(engine.LookupSymbol("pi", target, &system), SymbolKind::Variable);
+  EXPECT_FALSE(system);
+  EXPECT_EQ(*target.cell, 3.0);
+
+  EXPECT_FALSE(engine.RemoveSymbol("nosuch"));
+  EXPECT_EQ(engine.SymbolCount(), 25u);
+}
+
+TEST(SymbolStoreTest, ManyDefinitionsAndRemovalsKeepEveryNameOnItsOwnCell) {
+  MathEngine engine;
+  for (int i = 0; i < 300; ++i) engine.DefineVariable("n" + std::to_string(i), i, false);
+  for (int i = 0; i < 300; i += 3) ASSERT_TRUE(engine.RemoveSymbol("n" + std::to_string(i)));
+  for (int i = 0; i < 300; i += 6) engine.DefineVariable("n" + std::to_string(i), -i, false);
+  for (int i = 0; i < 300; ++i) {
+    SCOPED_TRACE(i);
+    const std::string name = "n" + std::to_string(i);
+    if (i % 6 == 0) {
+      EXPECT_EQ(VariableValue(engine, name), -i);
+    } else if (i % 3 == 0) {
+      EXPECT_EQ(engine.GetSymbolKind(name), SymbolKind::None);
+    } else {
+      EXPECT_EQ(VariableValue(engine, name), i);
+    }
+  }
+  EXPECT_EQ(engine.SymbolCount(), 21u + 300 - 100 + 50);
+  EXPECT_EQ(engine.GetSymbolKind("sqrt"), SymbolKind::Function);
+}
+
+TEST(SymbolStoreTest, MacrosAreDefinedReplacedAndRemoved) {
+  MathEngine engine;
+  FakeNameList macros;
+  engine.AttachMacroList(macros);
+  EXPECT_TRUE(engine.DefineMacro("#m", "1"));
+  EXPECT_TRUE(engine.DefineMacro("#m", "2"));
+  EXPECT_EQ(macros.Entries(), std::vector<std::string>{"#m"});
+  SymbolKind kind;
+  std::string body;
+  ASSERT_TRUE(engine.LookupMacro("#m", kind, body));
+  EXPECT_EQ(body, "2");
+  EXPECT_EQ(engine.SymbolCount(), 21u);
+
+  EXPECT_TRUE(engine.RemoveSymbol("#m"));
+  EXPECT_TRUE(macros.Entries().empty());
+  EXPECT_EQ(engine.GetSymbolKind("#m"), SymbolKind::None);
+  EXPECT_FALSE(engine.RemoveSymbol("#m"));
+}
+
+TEST(SymbolStoreTest, DestructionTracesSymbolsAndAdaptersUsed) {
+  TraceRecorder trace;
+  {
+    MathEngine engine;
+    engine.SetTraceSink(trace.Sink());
+  }
+  EXPECT_EQ(trace.Lines(),
+            (std::vector<std::string>{"MathEngine destruction: used 21 symbols.\n",
+                                      "MathEngine destruction: used 0 adapters.\n"}));
+
+  trace.Clear();
+  {
+    MathEngine engine;
+    engine.DefineMacro("#m", "1");
+    // def a, then a twice, then a three times across lines; undef and errors make none.
+    ASSERT_TRUE(Evaluate(engine, "def a = 3; a*a").ok);
+    ASSERT_TRUE(Evaluate(engine, "a+a+a; def b").ok);
+    ASSERT_FALSE(Evaluate(engine, "nosuch").ok);
+    ASSERT_FALSE(Evaluate(engine, "pi = 3").ok);
+    ASSERT_TRUE(Evaluate(engine, "undef b").ok);
+    EXPECT_EQ(engine.AdaptersUsed(), 7);
+    engine.SetTraceSink(trace.Sink());
+  }
+  EXPECT_EQ(trace.Lines(),
+            (std::vector<std::string>{"MathEngine destruction: used 22 symbols.\n",
+                                      "MathEngine destruction: used 7 adapters.\n"}));
+}
+
+TEST(SymbolStoreTest, AdaptersOfManyLinesAreCountedOverTheEngineLife) {
+  MathEngine engine;
+  ASSERT_TRUE(Evaluate(engine, "def x = 1").ok);
+  for (int i = 0; i < 10000; ++i) {
+    ASSERT_TRUE(Evaluate(engine, "x = x + 1 + sin(0)").ok);
+  }
+  EXPECT_EQ(VariableValue(engine, "x"), 10001.0);
+  EXPECT_EQ(engine.AdaptersUsed(), 1 + 3 * 10000);
+}
+
+}  // namespace
+}  // namespace termulo_test

@@ -1,0 +1,485 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "MathEngine.h"
+#include "ScratchFolder.h"
+
+namespace termulo_test {
+namespace {
+
+const std::string kGoldenExample = TERMULO_GOLDEN_DIR "/example.tul";
+
+// Keeps the names in the order the engine adds them.
+class RecordingList : public NameList {
+ public:
+  void Add(std::string_view text) override { entries.emplace_back(text); }
+  int FindExact(std::string_view text) const override {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i] == text) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  int GetSelection() const override { return selection; }
+  void RemoveAt(int index) override {
+    if (index >= 0 && index < static_cast<int>(entries.size())) {
+      entries.erase(entries.begin() + index);
+    }
+  }
+  void Select(int index) override {
+    selection = index >= 0 && index < static_cast<int>(entries.size()) ? index : -1;
+  }
+  void Clear() override {
+    entries.clear();
+    selection = -1;
+  }
+
+  std::vector<std::string> entries;
+  int selection = -1;
+};
+
+bool Calc(MathEngine& engine, std::string typed, double* value = nullptr) {
+  double result = 0;
+  engine.SetStatus(StatusOk);
+  const bool ok = engine.Calculate(typed, result);
+  if (value != nullptr) *value = result;
+  return ok;
+}
+
+// "%-.15f" as the C library writes it in the "C" locale the tests run in.
+std::string Printf(double value) {
+  char text[400];
+  std::snprintf(text, sizeof text, "%-.15f", value);
+  return text;
+}
+
+// Bit for bit, so that -0.0 and the sign of a NaN count; a NaN's payload does not.
+::testing::AssertionResult SameValue(double actual, double expected) {
+  const bool same =
+      std::isnan(actual) && std::isnan(expected)
+          ? std::signbit(actual) == std::signbit(expected)
+          : std::bit_cast<std::uint64_t>(actual) == std::bit_cast<std::uint64_t>(expected);
+  if (same) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << Printf(actual) << " instead of " << Printf(expected);
+}
+
+struct Variable {
+  SymbolKind kind = SymbolKind::None;
+  double value = 0;
+  bool system = false;
+};
+
+Variable Lookup(const MathEngine& engine, std::string_view name) {
+  Variable variable;
+  SymbolTarget target;
+  variable.kind = engine.LookupSymbol(name, target, &variable.system);
+  if (variable.kind == SymbolKind::Variable) variable.value = *target.cell;
+  return variable;
+}
+
+class EngineStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder.Valid()); }
+
+  // The bytes SaveState writes for `engine`.
+  std::string Saved(const MathEngine& engine) {
+    const std::string path = folder.Path("saved.tul");
+    EXPECT_TRUE(engine.SaveState(path));
+    return ReadBytes(path);
+  }
+
+  bool Load(MathEngine& engine, std::string_view content) {
+    const std::string path = folder.Path("load.tul");
+    WriteBytes(path, content);
+    return engine.LoadState(path);
+  }
+
+  // An engine with a variable, a macro and both lists attached.
+  void Populate(MathEngine& engine) {
+    variables.Clear();
+    macros.Clear();
+    engine.FillNameList(variables, SymbolKind::Variable);
+    engine.AttachVariableList(variables);
+    engine.AttachMacroList(macros);
+    ASSERT_TRUE(Calc(engine, "def old = 4; def #old = old*2"));
+  }
+
+  ScratchFolder folder;
+  RecordingList variables;
+  RecordingList macros;
+};
+
+TEST_F(EngineStateTest, SavesTheExampleByteForByte) {
+  MathEngine engine;
+  ASSERT_TRUE(Calc(engine, "def a = 3"));
+  ASSERT_TRUE(Calc(engine, "def #h = a/2"));
+  EXPECT_EQ(Saved(engine), ReadBytes(kGoldenExample));
+}
+
+TEST_F(EngineStateTest, SavesAFreshEngineWithItsConstantsOnly) {
+  MathEngine engine;
+  EXPECT_EQ(Saved(engine),
+            "[Allgemein]\r\r\nVersion = 0.52\r\r\n\r\r\n[Variablen]\r\r\n"
+            "pi = c:3.141592653589793\r\r\ne = c:2.718281828459000\r\r\n\r\r\n[Makros]\r\r\n");
+}
+
+TEST_F(EngineStateTest, TheExampleLoadsCalculatesAndSavesAlike) {
+  MathEngine engine;
+  Populate(engine);
+  ASSERT_TRUE(engine.LoadState(kGoldenExample));
+
+  double value = 0;
+  EXPECT_TRUE(Calc(engine, "#h*4", &value));
+  EXPECT_EQ(value, 6);
+  EXPECT_EQ(variables.entries, (std::vector<std::string>{"pi", "e", "a"}));
+  EXPECT_EQ(macros.entries, (std::vector<std::string>{"#h"}));
+  EXPECT_EQ(engine.GetSymbolKind("old"), SymbolKind::None);
+  EXPECT_EQ(engine.GetSymbolKind("#old"), SymbolKind::None);
+  const Variable pi = Lookup(engine, "pi");
+  EXPECT_TRUE(pi.system);
+  EXPECT_EQ(pi.value, 3.141592653589793);
+  EXPECT_FALSE(Calc(engine, "pi = 1"));
+  EXPECT_EQ(Saved(engine), ReadBytes(kGoldenExample));
+}
+
+TEST_F(EngineStateTest, LoadTracesTheDumpOfTheFile) {
+  MathEngine engine;
+  std::string trace;
+  engine.SetTraceSink([&trace](std::string_view text) { trace += text; });
+  ASSERT_TRUE(engine.LoadState(kGoldenExample));
+  engine.SetTraceSink({});
+  EXPECT_EQ(trace,
+            "\r\n[Allgemein]\r\n  Version = 0.52\r\n[Variablen]\r\n  pi = c:3.141592653589793\r\n"
+            "  e = c:2.718281828459000\r\n  a = 3.000000000000000\r\n[Makros]\r\n  #h = a/2\r\n"
+            "\r\n");
+}
+
+struct ValueCase {
+  double value;
+  std::string text;  // empty: only as printf writes it
+  double loaded;
+};
+
+TEST_F(EngineStateTest, ValuesRoundTripAsPrintfWritesThem) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<ValueCase> cases = {
+      {3, "3.000000000000000", 3},
+      {-2.5, "-2.500000000000000", -2.5},
+      {1e-20, "0.000000000000000", 0},
+      {-1e-20, "-0.000000000000000", -0.0},
+      {0.1234567890123456789, "0.123456789012346", 0.123456789012346},
+      {std::ldexp(1, -16), "0.000015258789062", 0.000015258789062},  // a tie, rounded to even
+      {1e300, "", 1e300},
+      {-DBL_MAX, "", -DBL_MAX},
+      {inf, "inf", inf},
+      {-inf, "-inf", -inf},
+      {nan, "nan", nan},
+      {-nan, "-nan", -nan},
+  };
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(Printf(c.value));
+    MathEngine engine;
+    ASSERT_TRUE(engine.DefineVariable("v", c.value, false));
+    const std::string saved = Saved(engine);
+    const std::string line = "\r\r\nv = " + Printf(c.value) + "\r\r\n";
+    EXPECT_NE(saved.find(line), std::string::npos) << saved;
+    if (!c.text.empty()) {
+      EXPECT_EQ(Printf(c.value), c.text);
+    }
+
+    MathEngine loaded;
+    ASSERT_TRUE(loaded.LoadState(folder.Path("saved.tul")));
+    EXPECT_TRUE(SameValue(Lookup(loaded, "v").value, c.loaded));
+    EXPECT_EQ(Saved(loaded), saved);
+  }
+}
+
+struct TextCase {
+  const char* text;
+  double value;
+  bool system;
+};
+
+TEST_F(EngineStateTest, ValueTextsReadAsAtofWithTheConstantMark) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::string huge = "1" + std::string(400, '0');
+  const std::string tiny = "0." + std::string(400, '0') + "1";
+  const std::string scaled = "1" + std::string(400, '0') + "e-100";
+  const std::vector<TextCase> cases = {
+      {"c:7", 7, true},
+      {"C:7", 7, true},
+      {"c: 7", 7, true},
+      {"c:-nan", -nan, true},
+      {"c7", 0, false},
+      {"c", 0, false},
+      {"", 0, false},
+      {"7abc", 7, false},
+      {"+5", 5, false},
+      {"+-5", 0, false},
+      {"-.5e1", -5, false},
+      {"5.e-1", 0.5, false},
+      {"0x10", 0, false},
+      {".e1", 0, false},
+      {"Infinity", inf, false},
+      {"-INF", -inf, false},
+      {"nan", nan, false},
+      {"1e999", inf, false},
+      {"-1e999", -inf, false},
+      {"1e-400", 0, false},
+      {"-1e-400", -0.0, false},
+      {"100e-330", 0, false},
+      {"0.000001e310", 1e304, false},
+      {"1e99999999999999999999999", inf, false},
+      {"1e-99999999999999999999999", 0, false},
+      {huge.c_str(), inf, false},
+      {tiny.c_str(), 0, false},
+      {scaled.c_str(), 1e300, false},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    MathEngine engine;
+    ASSERT_TRUE(Load(
+        engine, std::string("[Allgemein]\nVersion = 0.52\n[Variablen]\nx = ") + c.text + "\n"));
+    const Variable x = Lookup(engine, "x");
+    EXPECT_EQ(x.kind, SymbolKind::Variable);
+    EXPECT_TRUE(SameValue(x.value, c.value));
+    EXPECT_EQ(x.system, c.system);
+  }
+}
+
+TEST_F(EngineStateTest, VersionDecidesAndARefusedFileChangesNothing) {
+  const struct {
+    const char* general;
+    bool loads;
+  } cases[] = {
+      {"[Allgemein]\nVersion = 0.52\n", true},
+      {"[Allgemein]\nVersion = 0.6\n", true},
+      {"[allgemein]\nVERSION = 1\n", true},
+      {"[Allgemein]\nVersion = 0.52 beta\n", true},
+      {"[Allgemein]\nVersion = 1e3\n", true},
+      {"[Allgemein]\nVersion = inf\n", true},
+      {"[Allgemein]\nVersion = 0.51\n", false},
+      {"[Allgemein]\nVersion = 0.5199999999999999\n", false},
+      {"[Allgemein]\nVersion = abc\n", false},
+      {"[Allgemein]\nVersion =\n", false},
+      {"[Allgemein]\nVersion = nan\n", false},
+      {"[Allgemein]\nVersion = -1\n", false},
+      {"[Allgemein]\nVersionen = 1\n", false},
+      {"[Allgemeines]\nVersion = 1\n", false},
+      {"[Allgemein]\nVersion = 1\n[Allgemein]\nFormat = 1\n", false},  // the last one counts
+      {"[Allgemein]\nVersion = 1\n[Makros]\n#m = x[1\n", false},       // syntax error at the end
+      {"Version = 1\n[Allgemein]\nVersion = 1\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.general);
+    MathEngine engine;
+    Populate(engine);
+    const std::string before = Saved(engine);
+    const std::vector<std::string> variablesBefore = variables.entries;
+    const std::vector<std::string> macrosBefore = macros.entries;
+
+    EXPECT_EQ(Load(engine, std::string(c.general) + "[Variablen]\nz = 1\n"), c.loads);
+    if (c.loads) {
+      EXPECT_EQ(variables.entries, std::vector<std::string>{"z"});
+      EXPECT_TRUE(macros.entries.empty());
+    } else {
+      EXPECT_EQ(Saved(engine), before);
+      EXPECT_EQ(variables.entries, variablesBefore);
+      EXPECT_EQ(macros.entries, macrosBefore);
+    }
+  }
+}
+
+TEST_F(EngineStateTest, AFileThatCannotBeReadChangesNothing) {
+  ASSERT_EQ(mkfifo(folder.Path("pipe").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder.Path("sub"));
+  const std::string paths[] = {folder.Path("missing.tul"), folder.Path("sub"), folder.Path("pipe"),
+                               "/dev/null"};
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    MathEngine engine;
+    Populate(engine);
+    const std::string before = Saved(engine);
+    EXPECT_FALSE(engine.LoadState(path));
+    EXPECT_EQ(Saved(engine), before);
+    EXPECT_EQ(variables.entries, (std::vector<std::string>{"pi", "e", "old"}));
+    EXPECT_EQ(macros.entries, std::vector<std::string>{"#old"});
+  }
+}
+
+TEST_F(EngineStateTest, LoadReplacesVariablesAndMacrosWithTheLastSectionsOfTheFile) {
+  MathEngine engine;
+  Populate(engine);
+  ASSERT_TRUE(Load(engine,
+                   "[Variablen]\nearly = 1\n[Makros]\n#early = 1\n"
+                   "[Allgemein]\nVersion = 0.52\n"
+                   "[Variablen]\nb = 2\nsin = 1\na = 1\na = 2\npi = 3\nx = c:7\nweird name! = 4\n"
+                   "[Makros]\n#m = 1\n#m = 2\nnohash = x\n"));
+
+  EXPECT_EQ(variables.entries, (std::vector<std::string>{"b", "a", "pi", "x", "weird name!"}));
+  EXPECT_EQ(macros.entries, (std::vector<std::string>{"#m", "#m", "nohash"}));
+  EXPECT_EQ(engine.SymbolCount(), 19u + 5u);
+  const struct {
+    const char* name;
+    double value;
+    bool system;
+  } expected[] = {{"b", 2, false},
+                  {"a", 1, false},
+                  {"pi", 3, false},
+                  {"x", 7, true},
+                  {"weird name!", 4, false}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.name);
+    const Variable v = Lookup(engine, e.name);
+    EXPECT_EQ(v.kind, SymbolKind::Variable);
+    EXPECT_EQ(v.value, e.value);
+    EXPECT_EQ(v.system, e.system);
+  }
+  for (const char* gone : {"e", "old", "early", "#old", "#early"}) {
+    EXPECT_EQ(engine.GetSymbolKind(gone), SymbolKind::None) << gone;
+  }
+  EXPECT_EQ(engine.GetSymbolKind("sin"), SymbolKind::Function);
+
+  SymbolKind kind = SymbolKind::None;
+  std::string body;
+  EXPECT_TRUE(engine.LookupMacro("#m", kind, body));
+  EXPECT_EQ(body, "2");
+  EXPECT_TRUE(engine.LookupMacro("nohash", kind, body));
+  EXPECT_EQ(body, "x");
+
+  // pi is an ordinary variable now.
+  double value = 0;
+  EXPECT_TRUE(Calc(engine, "pi = 5; pi + a", &value));
+  EXPECT_EQ(value, 6);
+}
+
+TEST_F(EngineStateTest, AFileWithTheVersionOnlyLeavesNoVariablesAtAll) {
+  MathEngine engine;
+  Populate(engine);
+  ASSERT_TRUE(Load(engine, "[Allgemein]\nVersion = 0.52\n"));
+  EXPECT_EQ(engine.SymbolCount(), 19u);
+  EXPECT_EQ(engine.GetSymbolKind("pi"), SymbolKind::None);
+  EXPECT_TRUE(variables.entries.empty());
+  EXPECT_TRUE(macros.entries.empty());
+  RecordingList fresh;
+  EXPECT_EQ(engine.FillNameList(fresh, SymbolKind::Macro), 0);
+}
+
+TEST_F(EngineStateTest, AFailedSaveLeavesTheFolderAsItWas) {
+  WriteBytes(folder.Path("plain"), "not a folder");
+  std::filesystem::create_directory(folder.Path("sub"));
+  ASSERT_EQ(mkfifo(folder.Path("pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink(folder.Path("nowhere/x.tul"), folder.Path("dangling.tul"));
+  const char* names[] = {"nofolder/s.tul", "plain/s.tul", "sub", "pipe", "dangling.tul"};
+
+  MathEngine engine;
+  ASSERT_TRUE(engine.DefineVariable("x", 1, false));
+  const std::vector<std::string> before = folder.Snapshot();
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(engine.SaveState(folder.Path(name)));
+    EXPECT_EQ(folder.Snapshot(), before);
+  }
+}
+
+TEST_F(EngineStateTest, AWriteThatFailsPartWayKeepsTheOldFile) {
+  MathEngine engine;
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_TRUE(engine.DefineVariable("variable" + std::to_string(i), i, false));
+  }
+  const std::string newState = Saved(engine);
+  std::filesystem::remove(folder.Path("saved.tul"));
+  const std::string path = folder.Path("s.tul");
+  const std::string old = "[Allgemein]\r\r\nVersion = 0.52\r\r\n";
+
+  // The state is about 6 KB: the first limit cuts it short, the second lets it through.
+  const struct {
+    rlim_t limit;
+    bool saves;
+  } cases[] = {{4096, false}, {1 << 20, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    WriteBytes(path, old);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{c.limit, c.limit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+      _exit(engine.SaveState(path) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.saves ? 0 : 1);
+    // Only the file itself is there, whole: the old one or the new one, and no temporary.
+    EXPECT_EQ(folder.Snapshot(),
+              std::vector<std::string>{"/s.tul = " + (c.saves ? newState : old)});
+  }
+}
+
+TEST_F(EngineStateTest, AFileTheCallerMayNotWriteIsNotReplaced) {
+  MathEngine engine;
+  const std::string path = folder.Path("s.tul");
+  WriteBytes(path, "old");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  // Root may write anything, so the save runs as an ordinary user in a folder open to all.
+  ASSERT_EQ(chmod(folder.Path("").c_str(), 0777), 0);
+  const std::vector<std::string> before = folder.Snapshot();
+
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    _exit(engine.SaveState(path) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(folder.Snapshot(), before);
+}
+
+TEST_F(EngineStateTest, ASaveReplacesTheFileALinkPointsAtAndKeepsItsPermissions) {
+  MathEngine engine;
+  const std::string real = folder.Path("real.tul");
+  const std::string link = folder.Path("link.tul");
+  WriteBytes(real, "old");
+  ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+  std::filesystem::create_symlink(real, link);
+
+  ASSERT_TRUE(engine.SaveState(link));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadBytes(real), Saved(engine));
+  struct stat info {};
+  ASSERT_EQ(stat(real.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+  // A new file gets the permissions any new file gets.
+  const mode_t previous = umask(027);
+  const std::string created = folder.Path("new.tul");
+  const bool saved = engine.SaveState(created);
+  umask(previous);
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(stat(created.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+}  // namespace
+}  // namespace termulo_test
