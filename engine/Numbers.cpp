@@ -39,10 +39,26 @@ std::size_t NumberRunLength(std::string_view text) {
 }
 
 bool ReadNumberRun(std::string_view run, double& value) {
-  const std::size_t firstPoint = run.find('.');
-  const std::size_t secondPoint =
-      firstPoint == std::string_view::npos ? run.size() : run.find('.', firstPoint + 1);
-  const std::string_view number = run.substr(0, secondPoint);
+  // The number ends before the second point and needs a digit.
+  std::size_t length = 0;
+  bool pointSeen = false;
+  bool digitSeen = false;
+  for (; length < run.size(); ++length) {
+    if (run[length] == '.') {
+      if (pointSeen) break;
+      pointSeen = true;
+    } else {
+      digitSeen = true;
+    }
+  }
+  if (!digitSeen) return false;
+  const std::string_view number = run.substr(0, length);
+
+  // Zeros at the end of the decimals change nothing; without them the mantissa stays short.
+  std::string_view significant = number;
+  if (pointSeen) {
+    while (significant.ends_with('0')) significant.remove_suffix(1);
+  }
 
   // Most numbers are short: with at most 19 digits, a mantissa below 2^53 and at most 22
   // decimals, one division by an exact power of ten is correctly rounded.
@@ -50,7 +66,7 @@ bool ReadNumberRun(std::string_view run, double& value) {
   int digits = 0;
   int decimals = 0;
   bool inFraction = false;
-  for (char c : number) {
+  for (char c : significant) {
     if (c == '.') {
       inFraction = true;
       continue;
@@ -60,7 +76,6 @@ bool ReadNumberRun(std::string_view run, double& value) {
     if (inFraction) ++decimals;
     if (digits == 19) break;
   }
-  if (digits == 0) return false;
   constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
   if (digits < 19 && mantissa <= kExactLimit && decimals <= 22) {
     value = static_cast<double>(mantissa) / kPowersOfTen[decimals];

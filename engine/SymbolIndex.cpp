@@ -50,7 +50,8 @@ void SymbolIndex::Remove(std::size_t place, const Names& names) {
 }
 
 void SymbolIndex::Rebuild(const Names& names) {
-  std::size_t size = 16;
+  // Keeps its size: a table emptied to be refilled, as a load does, then does not grow again.
+  std::size_t size = std::max<std::size_t>(16, slots.size());
   while (size < names.size() * 2 + 2) size *= 2;
   slots.assign(size, kEmpty);
   used = 0;

@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       SymbolKind kind = SymbolKind::None;
       std::string body;
       if (!engine.LookupMacro(reader.Keys()[k], kind, body)) abort();
-      macroLines.push_back(reader.Keys()[k]);
+      macroLines.emplace_back(reader.Keys()[k]);
     }
   }
   if (macros.entries != macroLines) abort();

@@ -14,16 +14,18 @@ namespace {
 // Longest piece of a line that is processed at once; longer lines are cut into such pieces.
 constexpr std::size_t kChunkLength = 1023;
 
-constexpr std::string_view kTrimSet = " \t\n\v\f\r";
+bool IsTrimmed(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 std::string_view TrimLeft(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kTrimSet);
-  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+  while (!text.empty() && IsTrimmed(text.front())) text.remove_prefix(1);
+  return text;
 }
 
 std::string_view TrimRight(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(kTrimSet);
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+  while (!text.empty() && IsTrimmed(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -87,8 +89,10 @@ bool ConfigFileReader::Read(const std::string& newPath) {
   sectionKeyCount.clear();
   path = newPath;
 
-  std::string content;
-  if (!ReadWholeFile(path, content)) return false;
+  if (!ReadWholeFile(path, content)) {
+    content.clear();
+    return false;
+  }
 
   bool result = true;
   std::string_view rest = content;
@@ -123,7 +127,7 @@ bool ConfigFileReader::ProcessLine(std::string_view line) {
   if (line.find('[') != std::string_view::npos) {
     if (line.find(']') == std::string_view::npos) return false;
     // Whatever the first and the last character are, they frame the name.
-    sectionNames.emplace_back(line.substr(1, line.size() - 2));
+    sectionNames.push_back(line.substr(1, line.size() - 2));
     sectionFirstKey.push_back(static_cast<std::int32_t>(keys.size()));
     sectionKeyCount.push_back(0);
     return true;
@@ -132,8 +136,8 @@ bool ConfigFileReader::ProcessLine(std::string_view line) {
   if (sectionNames.empty()) return false;
   const std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) return false;
-  keys.emplace_back(TrimRight(line.substr(0, equals)));
-  values.emplace_back(TrimLeft(line.substr(equals + 1)));
+  keys.push_back(TrimRight(line.substr(0, equals)));
+  values.push_back(TrimLeft(line.substr(equals + 1)));
   ++sectionKeyCount.back();
   return true;
 }

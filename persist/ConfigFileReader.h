@@ -26,9 +26,9 @@ class ConfigFileReader {
   // Copies the value of the key into `value`; leaves `value` alone when the key is missing.
   bool GetValue(std::string& value, std::string_view key, int section) const;
 
-  const std::vector<std::string>& SectionNames() const { return sectionNames; }
-  const std::vector<std::string>& Keys() const { return keys; }
-  const std::vector<std::string>& Values() const { return values; }
+  const std::vector<std::string_view>& SectionNames() const { return sectionNames; }
+  const std::vector<std::string_view>& Keys() const { return keys; }
+  const std::vector<std::string_view>& Values() const { return values; }
   const std::vector<std::int32_t>& SectionFirstKey() const { return sectionFirstKey; }
   const std::vector<std::int32_t>& SectionKeyCount() const { return sectionKeyCount; }
   const std::string& Path() const { return path; }
@@ -38,11 +38,13 @@ class ConfigFileReader {
   bool ProcessLine(std::string_view line);
   void Dump() const;
 
-  std::vector<std::string> sectionNames;
-  std::vector<std::string> keys;
-  std::vector<std::string> values;
+  // Names, keys and values are views into `content`, the file as read, which the reader owns.
+  std::vector<std::string_view> sectionNames;
+  std::vector<std::string_view> keys;
+  std::vector<std::string_view> values;
   std::vector<std::int32_t> sectionFirstKey;
   std::vector<std::int32_t> sectionKeyCount;
   std::string path;
+  std::string content;
   TraceSink traceSink;
 };

@@ -19,6 +19,7 @@
 
 #include "ConfigFileReader.h"
 #include "MathEngine.h"
+#include "Numbers.h"
 
 namespace {
 
@@ -68,11 +69,18 @@ double ReadNumber(std::string_view text) {
     text.remove_prefix(1);
     if (text.starts_with('-')) return 0;
   }
+  // The usual value, digits with at most one point and no exponent, takes the quick path.
+  const bool negative = text.starts_with('-');
+  const std::string_view magnitude = negative ? text.substr(1) : text;
+  const std::size_t run = NumberRunLength(magnitude);
   double value = 0;
+  if (run > 0 && (run == magnitude.size() || (magnitude[run] != 'e' && magnitude[run] != 'E')) &&
+      ReadNumberRun(magnitude.substr(0, run), value)) {
+    return negative ? -value : value;
+  }
   const char* begin = text.data();
   const auto [end, error] = std::from_chars(begin, begin + text.size(), value);
   if (error == std::errc::result_out_of_range) {
-    const bool negative = text.starts_with('-');
     std::string_view number(begin, static_cast<std::size_t>(end - begin));
     if (negative) number.remove_prefix(1);
     value = IsTooLarge(number) ? HUGE_VAL : 0.0;
@@ -284,7 +292,7 @@ bool MathEngine::LoadState(const std::string& path) {
   if (const int macroSection = reader.FindSection("Makros"); macroSection >= 0) {
     const auto [first, end] = sectionKeys(macroSection);
     for (std::size_t k = first; k < end; ++k) {
-      macros.insert_or_assign(keys[k], values[k]);
+      macros.insert_or_assign(std::string(keys[k]), std::string(values[k]));
       // Listed once per line, even when a name repeats.
       if (macroList != nullptr) macroList->Add(keys[k]);
     }

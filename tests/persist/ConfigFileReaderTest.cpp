@@ -15,11 +15,11 @@ namespace {
 std::string Contents(const ConfigFileReader& reader) {
   std::string text;
   for (std::size_t s = 0; s < reader.SectionNames().size(); ++s) {
-    text += "[" + reader.SectionNames()[s] + "]";
+    text += "[" + std::string(reader.SectionNames()[s]) + "]";
     const auto first = static_cast<std::size_t>(reader.SectionFirstKey()[s]);
     const auto count = static_cast<std::size_t>(reader.SectionKeyCount()[s]);
     for (std::size_t k = first; k < first + count; ++k) {
-      text += "<" + reader.Keys()[k] + "|" + reader.Values()[k] + ">";
+      text += "<" + std::string(reader.Keys()[k]) + "|" + std::string(reader.Values()[k]) + ">";
     }
   }
   return text;
