@@ -90,6 +90,16 @@ TEST(CalculateTest, FormatNumberMatchesPrintf) {
     const double v = std::bit_cast<double>(random());
     if (!std::isnan(v)) values.push_back(v);
   }
+  // Values with a few decimals, and values next to the midpoints of rounding to 15 places,
+  // where the shortest digits alone cannot decide.
+  for (int i = 0; i < 20000; ++i) {
+    const double decimals = static_cast<double>(random() % 2000000) / (1 + random() % 1000);
+    values.push_back(i % 2 == 0 ? decimals : -decimals);
+    const double midpoint = (static_cast<double>(random() % 1000000000000000) + 0.5) / 1e15;
+    values.push_back(midpoint * std::pow(10.0, static_cast<int>(random() % 30) - 15));
+    values.push_back(std::nextafter(midpoint, 0.0));
+    values.push_back(std::nextafter(midpoint, 10.0));
+  }
   int mismatches = 0;
   for (double value : values) {
     char expected[64];
