@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(hyperfine bc speedcrunch xvfb xauth xdotool imagemagick)
+  packages+=(hyperfine bc speedcrunch xvfb xauth xdotool x11-utils imagemagick)
 fi
 
 missing=()

@@ -5,5 +5,5 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target termulo-cli
-exec build/release/cli/termulo-cli "$@"
+cmake --build --preset release -j "$(nproc)" --target termulo
+exec build/release/ui/termulo "$@"

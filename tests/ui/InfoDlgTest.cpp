@@ -1,0 +1,107 @@
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "InfoDlg.h"
+
+class InfoDlgTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void helpTextHasItsFigures() {
+    const QString text = InfoDlg::HelpText();
+    QCOMPARE(text.size(), 2107);
+    QCOMPARE(text.count(QStringLiteral("\r\n")), 30);
+    // Every line break is a pair.
+    QCOMPARE(text.count('\n'), 30);
+    QCOMPARE(text.count('\r'), 30);
+    QVERIFY(text.startsWith(QStringLiteral("Die Verwendung von Variablen")));
+    QVERIFY(text.endsWith(QStringLiteral("@stf\t: Standardfehler absolut\r\n")));
+    // Pieces that end without a blank run on into the next.
+    QVERIFY(text.contains(QStringLiteral("'a=3; b=4; a*b;'.Das zuletzt")));
+    QVERIFY(text.contains(QStringLiteral("sqrt() tan() tanh() \r\n\r\nStatistische")));
+    QVERIFY(text.contains(QStringLiteral("Eine Variable muß vor der ersten Verwendung über")));
+  }
+
+  void dialogShowsTheTextAndTheProgram() {
+    InfoDlg info;
+    info.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&info));
+    QCOMPARE(info.windowTitle(), QStringLiteral("Info über Termulo"));
+    QStringList labels;
+    for (QLabel* label : info.findChildren<QLabel*>()) {
+      if (!label->text().isEmpty()) labels << label->text();
+    }
+    QVERIFY(labels.contains(QStringLiteral("Termulo Version 0.5.3")));
+    QVERIFY(labels.contains(QStringLiteral("Allgemeine Hinweise zur Bedienung:")));
+    QCOMPARE(labels.size(), 3);
+    const QLabel* icon = info.findChild<QLabel*>("IconLabel");
+    QVERIFY(icon);
+    QCOMPARE(icon->pixmap().size(), QSize(32, 32));
+
+    auto* ok = info.findChild<QPushButton*>("OkButton");
+    QCOMPARE(ok->text(), QStringLiteral("&OK"));
+    QVERIFY(ok->isDefault());
+    QCOMPARE(info.focusWidget(), ok);
+
+    auto* help = info.findChild<QPlainTextEdit*>("HelpTextEdit");
+    QVERIFY(help->isReadOnly());
+    QCOMPARE(help->toPlainText(), InfoDlg::HelpText().replace("\r\n", "\n"));
+    QCOMPARE(help->verticalScrollBar()->value(), 0);
+    QVERIFY(help->verticalScrollBar()->maximum() > 0);
+    // The first paragraph is longer than the field is wide: it wraps instead of scrolling.
+    QCOMPARE(help->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(help->document()->firstBlock().layout()->lineCount() > 1);
+    QVERIFY(help->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QTest::keyClick(help, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(help->textCursor().selectedText().size(), help->document()->characterCount() - 1);
+    QTest::keyClick(help, Qt::Key_X);
+    QCOMPARE(help->toPlainText().size(), 2107 - 30);
+  }
+
+  void layoutMatchesTemplate_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("units");
+    QTest::newRow("icon") << "IconLabel" << QRect(7, 10, 20, 20);
+    QTest::newRow("version") << "Termulo Version 0.5.3" << QRect(30, 10, 119, 8);
+    QTest::newRow("OK") << "OkButton" << QRect(243, 7, 20, 20);
+    QTest::newRow("help text") << "HelpTextEdit" << QRect(30, 50, 233, 172);
+    QTest::newRow("heading") << "Allgemeine Hinweise zur Bedienung:" << QRect(30, 40, 115, 8);
+  }
+
+  void layoutMatchesTemplate() {
+    QFETCH(QString, control);
+    QFETCH(QRect, units);
+    InfoDlg info;
+    QWidget* widget = info.findChild<QWidget*>(control);
+    for (QLabel* label : info.findChildren<QLabel*>()) {
+      if (label->text() == control) widget = label;
+    }
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), info.Layout().ToPixels(units));
+    QCOMPARE(info.size(), info.Layout().ToPixels(QRect(0, 0, 270, 231)).size());
+    QCOMPARE(info.minimumSize(), info.maximumSize());
+    QVERIFY(!(info.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(info.windowFlags() & Qt::WindowMaximizeButtonHint));
+  }
+
+  void eachOpeningShowsTheTextFromItsBeginning() {
+    for (int opening = 0; opening < 2; ++opening) {
+      InfoDlg info;
+      info.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&info));
+      auto* help = info.findChild<QPlainTextEdit*>("HelpTextEdit");
+      QCOMPARE(help->verticalScrollBar()->value(), 0);
+      help->verticalScrollBar()->setValue(help->verticalScrollBar()->maximum());
+      info.accept();
+      QCOMPARE(info.helpText, InfoDlg::HelpText());
+    }
+  }
+};
+
+QTEST_MAIN(InfoDlgTest)
+#include "InfoDlgTest.moc"

@@ -1,0 +1,773 @@
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "InfoDlg.h"
+#include "MathEngine.h"
+#include "TermuloDlg.h"
+#include "Trace.h"
+#include "UiTestSupport.h"
+
+namespace {
+
+const QString kLoadFailed =
+    QStringLiteral("Der Zustand von MathEngine() konnte nicht geladen werden !");
+const QString kSaveFailed =
+    QStringLiteral("Der Zustand von MathEngine() konnte nicht gespeichert werden !");
+const QString kClearHistory =
+    QStringLiteral("Soll die Anzeige zur Abfolge berechneter Ausdrücke gelöscht werden ?");
+const QString kUndeclared =
+    QStringLiteral("Verwendung eines unbekannten Symbols ohne Deklaration !");
+
+QStringList Items(const QComboBox& list) {
+  QStringList items;
+  for (int index = 0; index < list.count(); ++index) items << list.itemText(index);
+  return items;
+}
+
+QString ShownHistory(QString history) { return history.replace("\r\n", "\n"); }
+
+// Messages written to the trace category while it is installed.
+QStringList traceMessages;
+
+void CollectTrace(QtMsgType, const QMessageLogContext& context, const QString& message) {
+  if (QLatin1String(context.category) == QLatin1String("termulo.trace")) traceMessages << message;
+}
+
+}  // namespace
+
+class TermuloDlgTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<ScriptedPrompts> prompts;
+  std::unique_ptr<TermuloDlg> dlg;
+  QTemporaryDir folder;
+
+  template <typename T>
+  T* Get(const char* name) {
+    T* control = dlg->findChild<T*>(QLatin1String(name));
+    if (!control) qFatal("no control %s", name);
+    return control;
+  }
+  QLineEdit* Field(const char* name) { return Get<QLineEdit>(name); }
+  QComboBox* List(const char* name) { return Get<QComboBox>(name); }
+  QPushButton* Button(const char* name) { return Get<QPushButton>(name); }
+  QPlainTextEdit* History() { return Get<QPlainTextEdit>("HistoryEdit"); }
+
+  // Replaces the text of the expression field by typing.
+  void Type(const QString& line) {
+    QLineEdit* expression = Field("ExpressionEdit");
+    expression->setFocus();
+    QTest::keyClick(expression, Qt::Key_A, Qt::ControlModifier);
+    if (line.isEmpty()) {
+      QTest::keyClick(expression, Qt::Key_Delete);
+    } else {
+      QTest::keyClicks(expression, line);
+    }
+  }
+
+  void Calculate(const QString& line) {
+    Type(line);
+    QTest::keyClick(Field("ExpressionEdit"), Qt::Key_Return);
+  }
+
+  // Picks an entry with the keyboard, as a user does in a closed drop-down list.
+  bool Choose(const char* listName, const QString& text) {
+    QComboBox* list = List(listName);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    while (list->currentText() != text && list->currentIndex() + 1 < list->count()) {
+      QTest::keyClick(list, Qt::Key_Down);
+    }
+    return list->currentText() == text;
+  }
+
+  // Puts the caret at `anchor` and selects from there to `caret` with the keyboard.
+  void Select(int anchor, int caret) {
+    QLineEdit* expression = Field("ExpressionEdit");
+    expression->setFocus();
+    QTest::keyClick(expression, Qt::Key_Home);
+    for (int step = 0; step < anchor; ++step) QTest::keyClick(expression, Qt::Key_Right);
+    for (int step = anchor; step < caret; ++step) {
+      QTest::keyClick(expression, Qt::Key_Right, Qt::ShiftModifier);
+    }
+    for (int step = caret; step < anchor; ++step) {
+      QTest::keyClick(expression, Qt::Key_Left, Qt::ShiftModifier);
+    }
+  }
+
+  void Shortcut(char letter) { QTest::keyClick(dlg.get(), letter, Qt::AltModifier); }
+
+  QString SaveFile(const QStringList& lines) {
+    const QString path = folder.filePath("state.tul");
+    MathEngine engine;
+    for (const QString& text : lines) {
+      std::string line = text.toStdString();
+      double value = 0.0;
+      engine.SetStatus(StatusOk);
+      if (!engine.Calculate(line, value)) qFatal("line failed");
+    }
+    if (!engine.SaveState(path.toStdString())) qFatal("save failed");
+    return path;
+  }
+
+  static void CompareStateFileDialog(const FileDialogSettings& settings,
+                                     FileDialogSettings::Kind kind, const QString& title) {
+    QVERIFY(settings.kind == kind);
+    QCOMPARE(settings.title, title);
+    QCOMPARE(settings.initialName, QStringLiteral("default"));
+    QCOMPARE(settings.filters, (QStringList{"Termulo Dateien (*.tul)", "Alle Dateien (*.*)"}));
+    QCOMPARE(settings.defaultSuffix, QStringLiteral("tul"));
+  }
+
+ private Q_SLOTS:
+  void init() {
+    QVERIFY(folder.isValid());
+    prompts = std::make_unique<ScriptedPrompts>();
+    dlg = std::make_unique<TermuloDlg>(*prompts);
+    dlg->show();
+    dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+  }
+
+  void cleanup() {
+    dlg.reset();
+    prompts.reset();
+  }
+
+  void firstDisplay() {
+    QCOMPARE(Field("ExpressionEdit")->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), Field("ExpressionEdit"));
+    QCOMPARE(Field("ResultEdit")->text(), QString());
+    QCOMPARE(History()->toPlainText(), QString());
+    QCOMPARE(Items(*List("FunctionList")),
+             (QStringList{"@miw",    "@stf", "@stw", "@var",    "acos",  "asin", "atan",
+                          "cos",     "cosh", "def",  "deg2rad", "exp",   "fabs", "gon2deg",
+                          "gon2rad", "kf",   "ku",   "ln",      "log10", "sin",  "sinh",
+                          "sqrt",    "tan",  "tanh", "undef"}));
+    QCOMPARE(List("FunctionList")->currentText(), QStringLiteral("@miw"));
+    QCOMPARE(Items(*List("VariableList")), (QStringList{"e", "pi"}));
+    QCOMPARE(List("VariableList")->currentText(), QStringLiteral("e"));
+    QCOMPARE(Field("VariableValueEdit")->text(), QStringLiteral("2.718281828459"));
+    QCOMPARE(List("MacroList")->count(), 0);
+    QCOMPARE(List("MacroList")->currentIndex(), -1);
+    QCOMPARE(Field("MacroContentEdit")->text(), QString());
+    QVERIFY(!Button("InsertMacroButton")->isEnabled());
+    QVERIFY(dlg->windowTitle().startsWith("Termulo "));
+    const QList<QSize> iconSizes = dlg->windowIcon().availableSizes();
+    QVERIFY(iconSizes.contains(QSize(16, 16)));
+    QVERIFY(iconSizes.contains(QSize(32, 32)));
+  }
+
+  void windowIsFixedWithoutMinimiseOrMaximise() {
+    QCOMPARE(dlg->minimumSize(), dlg->maximumSize());
+    QCOMPARE(dlg->size(), dlg->Layout().ToPixels(QRect(0, 0, 370, 256)).size());
+    QVERIFY(!(dlg->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(dlg->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(dlg->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!dlg->parentWidget());
+  }
+
+  void layoutMatchesTemplate_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("units");
+    const struct {
+      const char* control;
+      QRect units;
+    } rows[] = {
+        {"ExpressionEdit", {10, 15, 250, 12}},
+        {"FunctionList", {65, 35, 90, 12}},
+        {"InsertFunctionButton", {155, 35, 35, 12}},
+        {"MacroList", {65, 50, 90, 12}},
+        {"InsertMacroButton", {155, 50, 35, 12}},
+        {"MacroContentEdit", {65, 65, 195, 12}},
+        {"VariableList", {65, 80, 90, 12}},
+        {"InsertVariableButton", {155, 80, 35, 12}},
+        {"VariableValueEdit", {65, 95, 81, 12}},
+        {"ResultEdit", {10, 125, 250, 12}},
+        {"HistoryEdit", {10, 155, 250, 90}},
+        {"ExitButton", {283, 15, 80, 12}},
+        {"HelpButton", {283, 30, 80, 12}},
+        {"CalculateButton", {283, 60, 80, 12}},
+        {"LoadButton", {283, 90, 80, 12}},
+        {"SaveButton", {283, 105, 80, 12}},
+        {"Zu berechnenden Ausdruck eingeben:", {10, 5, 123, 8}},
+        {"Berechnungsergebnis:", {10, 115, 72, 8}},
+        {"Funktionen:", {10, 35, 35, 8}},
+        {"Variablen:", {10, 80, 32, 8}},
+        {"Wert:", {10, 95, 17, 8}},
+        {"Funktionsmakros:", {10, 50, 54, 8}},
+        {"Makroinhalt:", {10, 65, 37, 8}},
+        {"Abfolge berechneter Ausdrücke und deren Ergebnisse:", {10, 145, 165, 8}},
+    };
+    for (const auto& row : rows) {
+      QTest::newRow(row.control) << QString::fromUtf8(row.control) << row.units;
+    }
+  }
+
+  void layoutMatchesTemplate() {
+    QFETCH(QString, control);
+    QFETCH(QRect, units);
+    QWidget* widget = dlg->findChild<QWidget*>(control);
+    for (QLabel* label : dlg->findChildren<QLabel*>()) {
+      if (label->text() == control) widget = label;
+    }
+    QVERIFY(widget);
+    QVERIFY(widget->isVisible());
+    QCOMPARE(widget->geometry(), dlg->Layout().ToPixels(units));
+  }
+
+  void dialogUnitsFollowTheFont() {
+    const QFontMetrics metrics(dlg->font());
+    QCOMPARE(QFontInfo(dlg->font()).pointSize(), 10);
+    QCOMPARE(dlg->Layout().YUnit(), metrics.height() / 8.0);
+    QVERIFY(dlg->Layout().XUnit() >= metrics.averageCharWidth() / 4.0);
+    // Widened only as far as the captions need: a unit as wide as one of them would be too much.
+    QVERIFY(dlg->Layout().XUnit() < metrics.averageCharWidth() / 2.0);
+  }
+
+  void listsOpenAsScrollingLists() {
+    QComboBox* list = List("FunctionList");
+    list->showPopup();
+    QAbstractItemView* open = list->view();
+    QTRY_VERIFY(open->isVisible());
+    // The template's 80 units hold the closed box and the open part.
+    QVERIFY(open->window()->height() <= dlg->Layout().ToPixels(QRect(0, 0, 1, 80 - 12)).height());
+    QVERIFY(open->verticalScrollBar()->isVisible());
+    // Below the closed box, not over it as a menu would be.
+    QVERIFY(open->window()->geometry().top() >
+            list->mapToGlobal(QPoint(0, list->height() / 2)).y());
+    list->hidePopup();
+  }
+
+  void captionsFitTheirBoxes() {
+    InfoDlg info;
+    for (QWidget* window : {static_cast<QWidget*>(dlg.get()), static_cast<QWidget*>(&info)}) {
+      for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text().isEmpty()) continue;
+        const QFontMetrics metrics(label->font());
+        const QRect room = label->contentsRect();
+        QVERIFY2(metrics.horizontalAdvance(label->text()) <= room.width(),
+                 qPrintable(label->text()));
+        QVERIFY2(metrics.height() <= room.height(), qPrintable(label->text()));
+      }
+      for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.features = QStyleOptionButton::AutoDefaultButton;
+        const QRect room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QString shown = QString(button->text()).remove('&');
+        QVERIFY2(button->fontMetrics().horizontalAdvance(shown) <= room.width(), qPrintable(shown));
+        QVERIFY2(button->fontMetrics().height() <= room.height(), qPrintable(shown));
+      }
+    }
+  }
+
+  void captionsCarryTheirShortcuts_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("1") << "InsertFunctionButton"
+                       << "&1 Einfügen";
+    QTest::newRow("2") << "InsertMacroButton"
+                       << "&2 Einfügen";
+    QTest::newRow("3") << "InsertVariableButton"
+                       << "&3 Einfügen";
+    QTest::newRow("e") << "ExitButton"
+                       << "Termulo b&eenden";
+    QTest::newRow("H") << "HelpButton"
+                       << "&Hilfe und Programminfo";
+    QTest::newRow("b") << "CalculateButton"
+                       << "Ausdruck &berechnen";
+    QTest::newRow("l") << "LoadButton"
+                       << "Zustand &laden";
+    QTest::newRow("s") << "SaveButton"
+                       << "Zustand &speichern";
+  }
+
+  void captionsCarryTheirShortcuts() {
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    QCOMPARE(Button(button.toLatin1().constData())->text(), caption);
+  }
+
+  void tabFollowsTheTemplate() {
+    Calculate("def #f = 1");
+    QVERIFY(Choose("MacroList", "#f"));
+    Field("ExpressionEdit")->setFocus();
+    QStringList visited;
+    for (int step = 0; step < 17; ++step) {
+      visited << QApplication::focusWidget()->objectName();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited,
+             (QStringList{"ExpressionEdit", "FunctionList", "InsertFunctionButton", "MacroList",
+                          "InsertMacroButton", "MacroContentEdit", "VariableList",
+                          "InsertVariableButton", "VariableValueEdit", "ResultEdit", "HistoryEdit",
+                          "ExitButton", "HelpButton", "CalculateButton", "LoadButton", "SaveButton",
+                          "ExpressionEdit"}));
+  }
+
+  void calculate_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("history");
+    QTest::newRow("a third") << QStringList{"1/3"} << "0.333333333333333"
+                             << "\r\n1/3\r\n\t0.333333333333333";
+    QTest::newRow("blanks stay in the entry") << QStringList{"  2 + 3  "} << "5"
+                                              << "\r\n  2 + 3  \r\n\t5";
+    QTest::newRow("several statements") << QStringList{"def a=3; def b=4; a*b;"} << "12"
+                                        << "\r\ndef a=3; def b=4; a*b;\r\n\t12";
+    QTest::newRow("exponent form") << QStringList{"10^20"} << "1e+20"
+                                   << "\r\n10^20\r\n\t1e+20";
+    QTest::newRow("same line twice") << QStringList{"2*3", "2*3"} << "6"
+                                     << "\r\n2*3\r\n\t6\r\n2*3\r\n\t6";
+    QTest::newRow("macro recorded as typed") << QStringList{"def #f = 2*3", "#f*2"} << "12"
+                                             << "\r\ndef #f = 2*3\r\n\t0\r\n#f*2\r\n\t12";
+    QTest::newRow("undeclared name") << QStringList{"3; x"} << kUndeclared << "";
+    QTest::newRow("empty line after a failure") << QStringList{"3; x", ""} << "3"
+                                                << "\r\n\r\n\t3";
+    QTest::newRow("syntax error") << QStringList{"(1"} << "Syntaxfehler !"
+                                  << "";
+    QTest::newRow("failure keeps earlier entries") << QStringList{"1+1", "1+"} << "Syntaxfehler !"
+                                                   << "\r\n1+1\r\n\t2";
+    QTest::newRow("message with umlaut")
+        << QStringList{"undef pi"} << "Symbol kann nicht entfernt werden, da Systemkonstante !"
+        << "";
+  }
+
+  void calculate() {
+    QFETCH(QStringList, lines);
+    QFETCH(QString, result);
+    QFETCH(QString, history);
+    for (const QString& line : lines) Calculate(line);
+    QCOMPARE(Field("ResultEdit")->text(), result);
+    QCOMPARE(Field("ExpressionEdit")->text(), lines.last());
+    QCOMPARE(dlg->historyText, history);
+    QCOMPARE(History()->toPlainText(), ShownHistory(history));
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(QApplication::focusWidget(), Field("ExpressionEdit"));
+  }
+
+  void theCalculateCommand_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Enter in the expression") << "enter";
+    QTest::newRow("Enter in a list") << "enter in list";
+    QTest::newRow("Alt+B") << "alt";
+    QTest::newRow("click") << "click";
+  }
+
+  void theCalculateCommand() {
+    QFETCH(QString, how);
+    Type("6*7");
+    if (how == "enter") {
+      QTest::keyClick(Field("ExpressionEdit"), Qt::Key_Return);
+    } else if (how == "enter in list") {
+      List("VariableList")->setFocus();
+      QTest::keyClick(List("VariableList"), Qt::Key_Return);
+    } else if (how == "alt") {
+      Shortcut('b');
+    } else {
+      QTest::mouseClick(Button("CalculateButton"), Qt::LeftButton);
+    }
+    QTRY_COMPARE(Field("ResultEdit")->text(), QStringLiteral("42"));
+    QCOMPARE(dlg->historyText, QStringLiteral("\r\n6*7\r\n\t42"));
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(dlg->result(), 0);
+  }
+
+  void enterOnAnotherButtonPressesThatButton() {
+    Type("6*7");
+    Button("LoadButton")->setFocus();
+    QTest::keyClick(Button("LoadButton"), Qt::Key_Return);
+    QCOMPARE(prompts->fileDialogs.size(), size_t{1});
+    QCOMPARE(Field("ResultEdit")->text(), QString());
+  }
+
+  void historyShowsTheNewestEntry() {
+    for (int line = 1; line <= 60; ++line) Calculate(QString::number(line) + "*2");
+    QPlainTextEdit* history = History();
+    QVERIFY(history->textCursor().atEnd());
+    QVERIFY(history->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(history->verticalScrollBar()->value(), history->verticalScrollBar()->maximum());
+    QVERIFY(history->viewport()->rect().contains(history->cursorRect()));
+    QVERIFY(dlg->historyText.endsWith("\r\n60*2\r\n\t120"));
+    QCOMPARE(history->toPlainText(), ShownHistory(dlg->historyText));
+  }
+
+  void insert_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<int>("caretAfter");
+    QTest::newRow("variable at the end") << "2*" << 2 << 2 << "VariableList"
+                                         << "pi"
+                                         << "click"
+                                         << "2*pi" << 4;
+    QTest::newRow("variable over a selection") << "sin(x)" << 4 << 5 << "VariableList"
+                                               << "pi"
+                                               << "3"
+                                               << "sin(pi)" << 6;
+    QTest::newRow("selection made backwards") << "1+x+3" << 3 << 2 << "VariableList"
+                                              << "e"
+                                              << "click"
+                                              << "1+e+3" << 3;
+    QTest::newRow("function without parenthesis") << "" << 0 << 0 << "FunctionList"
+                                                  << "sin"
+                                                  << "click"
+                                                  << "sin" << 3;
+    QTest::newRow("keyword without blank") << "x" << 0 << 0 << "FunctionList"
+                                           << "def"
+                                           << "1"
+                                           << "defx" << 3;
+    QTest::newRow("in front of the line") << "+1" << 0 << 0 << "VariableList"
+                                          << "e"
+                                          << "click"
+                                          << "e+1" << 1;
+    QTest::newRow("in the middle") << "12" << 1 << 1 << "FunctionList"
+                                   << "@var"
+                                   << "1"
+                                   << "1@var2" << 5;
+  }
+
+  void insert() {
+    QFETCH(QString, text);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(QString, list);
+    QFETCH(QString, entry);
+    QFETCH(QString, how);
+    QFETCH(QString, inserted);
+    QFETCH(int, caretAfter);
+    Type(text);
+    Select(anchor, caret);
+    QVERIFY(Choose(list.toLatin1().constData(), entry));
+    const char* buttonName =
+        list == "VariableList" ? "InsertVariableButton" : "InsertFunctionButton";
+    if (how == "click") {
+      QTest::mouseClick(Button(buttonName), Qt::LeftButton);
+    } else {
+      Shortcut(how.at(0).toLatin1());
+    }
+    QLineEdit* expression = Field("ExpressionEdit");
+    QTRY_COMPARE(expression->text(), inserted);
+    QCOMPARE(expression->cursorPosition(), caretAfter);
+    QVERIFY(!expression->hasSelectedText());
+    QCOMPARE(QApplication::focusWidget(), expression);
+    QTest::keyClick(expression, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(expression->text(), text);
+  }
+
+  void macroPickerFollowsTheEngine() {
+    Calculate("def #f = x*2");
+    QCOMPARE(Items(*List("MacroList")), QStringList{"#f"});
+    QCOMPARE(List("MacroList")->currentIndex(), -1);
+    QVERIFY(!Button("InsertMacroButton")->isEnabled());
+    QCOMPARE(Field("MacroContentEdit")->text(), QString());
+
+    QVERIFY(Choose("MacroList", "#f"));
+    QCOMPARE(Field("MacroContentEdit")->text(), QStringLiteral("x*2"));
+    QVERIFY(Button("InsertMacroButton")->isEnabled());
+    Type("");
+    Shortcut('2');
+    QTRY_COMPARE(Field("ExpressionEdit")->text(), QStringLiteral("#f"));
+
+    Calculate("def #g = 1");
+    QCOMPARE(Items(*List("MacroList")), (QStringList{"#f", "#g"}));
+    QCOMPARE(List("MacroList")->currentText(), QStringLiteral("#f"));
+
+    // The chosen macro goes: the first one left becomes chosen and is shown.
+    Calculate("undef #f");
+    QCOMPARE(Items(*List("MacroList")), QStringList{"#g"});
+    QCOMPARE(Field("MacroContentEdit")->text(), QStringLiteral("1"));
+    QVERIFY(Button("InsertMacroButton")->isEnabled());
+
+    Calculate("undef #g");
+    QCOMPARE(List("MacroList")->count(), 0);
+    QCOMPARE(Field("MacroContentEdit")->text(), QString());
+    QVERIFY(!Button("InsertMacroButton")->isEnabled());
+  }
+
+  void variablePickerFollowsTheEngine() {
+    QVERIFY(Choose("VariableList", "pi"));
+    QCOMPARE(Field("VariableValueEdit")->text(), QStringLiteral("3.14159265358979"));
+    Calculate("def a = 5; def Z = 1");
+    QCOMPARE(Items(*List("VariableList")), (QStringList{"a", "e", "pi", "Z"}));
+    QCOMPARE(List("VariableList")->currentText(), QStringLiteral("pi"));
+    QVERIFY(Choose("VariableList", "a"));
+    QCOMPARE(Field("VariableValueEdit")->text(), QStringLiteral("5"));
+
+    // A failing line keeps its effects, but the shown value waits for the next success.
+    Calculate("a = 7; def b = 1; x");
+    QCOMPARE(Field("ResultEdit")->text(), kUndeclared);
+    QCOMPARE(Items(*List("VariableList")), (QStringList{"a", "b", "e", "pi", "Z"}));
+    QCOMPARE(Field("VariableValueEdit")->text(), QStringLiteral("5"));
+    Calculate("a");
+    QCOMPARE(Field("VariableValueEdit")->text(), QStringLiteral("7"));
+
+    Calculate("undef a");
+    QCOMPARE(Items(*List("VariableList")), (QStringList{"b", "e", "pi", "Z"}));
+    QCOMPARE(List("VariableList")->currentText(), QStringLiteral("b"));
+    QCOMPARE(Field("VariableValueEdit")->text(), QStringLiteral("1"));
+  }
+
+  void cancelledFileDialogsChangeNothing() {
+    Calculate("def a = 5; a*2");
+    Shortcut('l');
+    QTRY_COMPARE(prompts->fileDialogs.size(), size_t{1});
+    CompareStateFileDialog(prompts->fileDialogs[0], FileDialogSettings::Kind::Open,
+                           "Zu lesende Datendatei auswählen");
+    Shortcut('s');
+    QTRY_COMPARE(prompts->fileDialogs.size(), size_t{2});
+    CompareStateFileDialog(prompts->fileDialogs[1], FileDialogSettings::Kind::Save,
+                           "Zu schreibende Datendatei auswählen");
+    QVERIFY(prompts->warnings.empty());
+    QCOMPARE(Field("ExpressionEdit")->text(), QStringLiteral("def a = 5; a*2"));
+    QCOMPARE(Field("ResultEdit")->text(), QStringLiteral("10"));
+    QCOMPARE(dlg->historyText, QStringLiteral("\r\ndef a = 5; a*2\r\n\t10"));
+  }
+
+  void saveWritesTheStateSilently() {
+    Calculate("def a = 5; a*2");
+    prompts->nextPath = folder.filePath("saved.tul");
+    QTest::mouseClick(Button("SaveButton"), Qt::LeftButton);
+    QVERIFY(prompts->warnings.empty());
+    QFile saved(prompts->nextPath);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray content = saved.readAll();
+    QVERIFY(content.startsWith("[Allgemein]"));
+    QVERIFY(content.contains("a = 5.000000000000000"));
+    QCOMPARE(Field("ExpressionEdit")->text(), QStringLiteral("def a = 5; a*2"));
+    QCOMPARE(Field("ResultEdit")->text(), QStringLiteral("10"));
+    QCOMPARE(History()->toPlainText(), QStringLiteral("\ndef a = 5; a*2\n\t10"));
+  }
+
+  void failedSaveWarns() {
+    prompts->nextPath = folder.filePath("missing/saved.tul");
+    QTest::mouseClick(Button("SaveButton"), Qt::LeftButton);
+    QCOMPARE(prompts->warnings.size(), size_t{1});
+    QCOMPARE(prompts->warnings[0].caption, QStringLiteral("Termulo"));
+    QCOMPARE(prompts->warnings[0].text, kSaveFailed);
+    QCOMPARE(prompts->warnings[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(!QFile::exists(prompts->nextPath));
+  }
+
+  void failedLoadWarnsAndKeepsEverything() {
+    Calculate("def a = 5; a*2");
+    const QString path = folder.filePath("old.tul");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("[Allgemein]\r\nVersion = 0.51\r\n\r\n[Variablen]\r\nx = 1\r\n");
+    old.close();
+    prompts->nextPath = path;
+    QTest::mouseClick(Button("LoadButton"), Qt::LeftButton);
+    QCOMPARE(prompts->warnings.size(), size_t{1});
+    QCOMPARE(prompts->warnings[0].caption, QStringLiteral("Termulo"));
+    QCOMPARE(prompts->warnings[0].text, kLoadFailed);
+    QCOMPARE(prompts->warnings[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(Field("ExpressionEdit")->text(), QStringLiteral("def a = 5; a*2"));
+    QCOMPARE(Field("ResultEdit")->text(), QStringLiteral("10"));
+    QCOMPARE(Items(*List("VariableList")), (QStringList{"a", "e", "pi"}));
+    Calculate("a*3");
+    QCOMPARE(Field("ResultEdit")->text(), QStringLiteral("15"));
+  }
+
+  void loadReplacesTheStateAndAsksAboutTheHistory_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("historyKept");
+    QTest::newRow("yes empties the history") << int(QMessageBox::Yes) << false;
+    QTest::newRow("no keeps it") << int(QMessageBox::No) << true;
+  }
+
+  void loadReplacesTheStateAndAsksAboutTheHistory() {
+    QFETCH(int, answer);
+    QFETCH(bool, historyKept);
+    const QString path = SaveFile({"def x = 3", "def #m = x+1"});
+    Calculate("def #k = 1");
+    QVERIFY(Choose("MacroList", "#k"));
+    Calculate("def a = 5; a*2");
+    QVERIFY(Choose("VariableList", "a"));
+    const QString earlierHistory = dlg->historyText;
+
+    struct {
+      QString expression, result, value, body;
+      bool insertMacroEnabled = true;
+    } duringQuestion;
+    prompts->whileWarning = [&] {
+      duringQuestion = {Field("ExpressionEdit")->text(), Field("ResultEdit")->text(),
+                        Field("VariableValueEdit")->text(), Field("MacroContentEdit")->text(),
+                        Button("InsertMacroButton")->isEnabled()};
+    };
+    prompts->nextPath = path;
+    prompts->nextAnswer = static_cast<QMessageBox::StandardButton>(answer);
+    Shortcut('l');
+    QTRY_COMPARE(prompts->warnings.size(), size_t{1});
+    QCOMPARE(prompts->warnings[0].caption, QStringLiteral("Termulo"));
+    QCOMPARE(prompts->warnings[0].text, kClearHistory);
+    QCOMPARE(prompts->warnings[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    // The question comes after the load: the pickers show the new state, the fields the old.
+    QCOMPARE(duringQuestion.expression, QStringLiteral("def a = 5; a*2"));
+    QCOMPARE(duringQuestion.result, QStringLiteral("10"));
+    QCOMPARE(duringQuestion.value, QString());
+    QCOMPARE(duringQuestion.body, QString());
+    QVERIFY(!duringQuestion.insertMacroEnabled);
+
+    QCOMPARE(Field("ExpressionEdit")->text(), QString());
+    QCOMPARE(Field("ResultEdit")->text(), QString());
+    const QString history = historyKept ? earlierHistory : QString();
+    QCOMPARE(dlg->historyText, history);
+    QCOMPARE(History()->toPlainText(), ShownHistory(history));
+    QCOMPARE(Items(*List("VariableList")), (QStringList{"e", "pi", "x"}));
+    QCOMPARE(List("VariableList")->currentIndex(), -1);
+    QCOMPARE(Items(*List("MacroList")), QStringList{"#m"});
+    QCOMPARE(List("MacroList")->currentIndex(), -1);
+
+    // Nothing chosen: inserting a variable puts in nothing and deletes a selection.
+    Type("1+2");
+    Select(1, 3);
+    Shortcut('3');
+    QTRY_COMPARE(Field("ExpressionEdit")->text(), QStringLiteral("1"));
+
+    Calculate("#m");
+    QCOMPARE(Field("ResultEdit")->text(), QStringLiteral("4"));
+    QCOMPARE(dlg->historyText, history + "\r\n#m\r\n\t4");
+    QCOMPARE(History()->toPlainText(), ShownHistory(dlg->historyText));
+    Calculate("a");
+    QCOMPARE(Field("ResultEdit")->text(), kUndeclared);
+  }
+
+  void help_data() {
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("closer");
+    QTest::newRow("button, OK") << "button"
+                                << "ok";
+    QTest::newRow("Alt+H, Enter") << "alt"
+                                  << "enter";
+    QTest::newRow("context menu, Escape") << "menu"
+                                          << "escape";
+    QTest::newRow("system command, close box") << "command"
+                                               << "close";
+  }
+
+  void help() {
+    QFETCH(QString, opener);
+    QFETCH(QString, closer);
+    Type("7*6");
+    NestedAnswers answers;
+    if (opener == "menu") {
+      answers.WhenMenu([](QMenu* menu) {
+        const QList<QAction*> items = menu->actions();
+        if (items.size() == 2 && items[0]->isSeparator() &&
+            items[1]->text() == QStringLiteral("Inf&o über Termulo...")) {
+          QTest::keyClick(menu, Qt::Key_O);
+        }
+      });
+    }
+    QString caption;
+    QString shownVersion;
+    bool modalOverMain = false;
+    answers.WhenModal<InfoDlg>([&](InfoDlg* info) {
+      caption = info->windowTitle();
+      modalOverMain = info->isModal() && QApplication::activeModalWidget() == info;
+      for (QLabel* label : info->findChildren<QLabel*>()) {
+        if (label->text().startsWith("Termulo Version")) shownVersion = label->text();
+      }
+      if (closer == "ok") {
+        QTest::mouseClick(info->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+      } else if (closer == "enter") {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      } else if (closer == "escape") {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      } else {
+        info->close();
+      }
+    });
+
+    if (opener == "button") {
+      QTest::mouseClick(Button("HelpButton"), Qt::LeftButton);
+    } else if (opener == "alt") {
+      Shortcut('h');
+    } else if (opener == "menu") {
+      // A right click on a label reaches the dialog.
+      const QPoint onLabel = dlg->Layout().ToPixels(QRect(10, 35, 35, 8)).center();
+      QTest::mouseClick(dlg->windowHandle(), Qt::RightButton, Qt::NoModifier, onLabel);
+    } else {
+      // The low four bits of a system command carry no meaning.
+      QVERIFY(dlg->OnSystemCommand(TermuloDlg::InfoMenuCommand | 3, 0));
+    }
+    QTRY_VERIFY(answers.AllAnswered());
+    QCOMPARE(caption, QStringLiteral("Info über Termulo"));
+    QCOMPARE(shownVersion, QStringLiteral("Termulo Version 0.5.3"));
+    QVERIFY(modalOverMain);
+    QTRY_VERIFY(dlg->findChildren<InfoDlg*>().isEmpty());
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(Field("ExpressionEdit")->text(), QStringLiteral("7*6"));
+  }
+
+  void otherSystemCommandsAreLeftToTheToolkit() {
+    QVERIFY(!dlg->OnSystemCommand(0xF060, 0));
+    QVERIFY(!dlg->OnSystemCommand(TermuloDlg::InfoMenuCommand + 16, 0));
+    QVERIFY(dlg->findChildren<InfoDlg*>().isEmpty());
+  }
+
+  void exitEndsAtOnce_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("Alt+E") << "alt";
+    QTest::newRow("exit button") << "click";
+    QTest::newRow("close box") << "close";
+  }
+
+  void exitEndsAtOnce() {
+    QFETCH(QString, how);
+    Calculate("def a = 5; def #m = a");
+    if (how == "escape") {
+      QTest::keyClick(Field("ExpressionEdit"), Qt::Key_Escape);
+    } else if (how == "alt") {
+      Shortcut('e');
+    } else if (how == "click") {
+      QTest::mouseClick(Button("ExitButton"), Qt::LeftButton);
+    } else {
+      dlg->close();
+    }
+    QTRY_VERIFY(!dlg->isVisible());
+    QCOMPARE(dlg->result(), int(QDialog::Rejected));
+    QVERIFY(prompts->fileDialogs.empty());
+    QVERIFY(prompts->warnings.empty());
+  }
+
+  void traceGoesToItsLoggingCategory() {
+    traceMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(CollectTrace);
+    QVERIFY(!lcTrace().isDebugEnabled());
+    Calculate("1+2");
+    const qsizetype whileOff = traceMessages.size();
+    QLoggingCategory::setFilterRules("termulo.trace.debug=true");
+    Calculate("40+2");
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    QCOMPARE(whileOff, 0);
+    QCOMPARE(traceMessages.size(), 1);
+    QVERIFY2(traceMessages[0].contains("+42.000000000000000 <- "), qPrintable(traceMessages[0]));
+    QVERIFY(!traceMessages[0].endsWith('\n'));
+  }
+};
+
+QTEST_MAIN(TermuloDlgTest)
+#include "TermuloDlgTest.moc"

@@ -1,0 +1,20 @@
+#include "TermuloApp.h"
+
+#include "ProgramInfo.h"
+#include "TermuloDlg.h"
+#include "UserPrompts.h"
+
+TermuloApp::TermuloApp(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(kProgramName);
+  setApplicationVersion(QStringLiteral("0.5.3"));
+  // Lets the desktop find the icon and name of the installed entry for the window.
+  setDesktopFileName(QStringLiteral("termulo"));
+}
+
+int TermuloApp::Run() {
+  DesktopPrompts prompts;
+  TermuloDlg dialog(prompts);
+  // Whatever the dialog's result, the program ends with it.
+  dialog.exec();
+  return 0;
+}
