@@ -15,36 +15,12 @@
 #include <vector>
 
 #include "ConfigFileReader.h"
+#include "FakeNameList.h"
 #include "MathEngine.h"
 
 namespace {
 
-class RecordingList : public NameList {
- public:
-  void Add(std::string_view text) override { entries.emplace_back(text); }
-  int FindExact(std::string_view text) const override {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (entries[i] == text) return static_cast<int>(i);
-    }
-    return -1;
-  }
-  int GetSelection() const override { return selection; }
-  void RemoveAt(int index) override {
-    if (index >= 0 && index < static_cast<int>(entries.size())) {
-      entries.erase(entries.begin() + index);
-    }
-  }
-  void Select(int index) override {
-    selection = index >= 0 && index < static_cast<int>(entries.size()) ? index : -1;
-  }
-  void Clear() override {
-    entries.clear();
-    selection = -1;
-  }
-
-  std::vector<std::string> entries;
-  int selection = -1;
-};
+using termulo_test::FakeNameList;
 
 // The files of one fuzzing process, removed when it exits. A save syncs its file to disk, so
 // they live in memory where there is a memory file system.
@@ -93,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   MathEngine engine;
-  RecordingList variables;
-  RecordingList macros;
+  FakeNameList variables{FakeNameList::Order::Appended};
+  FakeNameList macros{FakeNameList::Order::Appended};
   engine.FillNameList(variables, SymbolKind::Variable);
   engine.AttachVariableList(variables);
   engine.AttachMacroList(macros);
@@ -104,12 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     abort();
   }
   const std::string before = SavedBytes(engine);
-  const std::vector<std::string> variablesBefore = variables.entries;
-  const std::vector<std::string> macrosBefore = macros.entries;
+  const std::vector<std::string> variablesBefore = variables.Entries();
+  const std::vector<std::string> macrosBefore = macros.Entries();
 
   if (!engine.LoadState(input)) {
-    if (SavedBytes(engine) != before || variables.entries != variablesBefore ||
-        macros.entries != macrosBefore) {
+    if (SavedBytes(engine) != before || variables.Entries() != variablesBefore ||
+        macros.Entries() != macrosBefore) {
       abort();
     }
     return 0;
@@ -129,9 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   // The list holds exactly the variables of the table, in table order.
-  RecordingList table;
+  FakeNameList table{FakeNameList::Order::Appended};
   engine.FillNameList(table, SymbolKind::Variable);
-  if (table.entries != variables.entries) abort();
+  if (table.Entries() != variables.Entries()) abort();
 
   // Every macro line is defined and listed, a repeated name as often as it occurs.
   std::vector<std::string> macroLines;
@@ -145,6 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       macroLines.emplace_back(reader.Keys()[k]);
     }
   }
-  if (macros.entries != macroLines) abort();
+  if (macros.Entries() != macroLines) abort();
   return 0;
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FakeNameList.h"
 #include "MathEngine.h"
 #include "ScratchFolder.h"
 
@@ -25,32 +26,6 @@ namespace {
 const std::string kGoldenExample = TERMULO_GOLDEN_DIR "/example.tul";
 
 // Keeps the names in the order the engine adds them.
-class RecordingList : public NameList {
- public:
-  void Add(std::string_view text) override { entries.emplace_back(text); }
-  int FindExact(std::string_view text) const override {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (entries[i] == text) return static_cast<int>(i);
-    }
-    return -1;
-  }
-  int GetSelection() const override { return selection; }
-  void RemoveAt(int index) override {
-    if (index >= 0 && index < static_cast<int>(entries.size())) {
-      entries.erase(entries.begin() + index);
-    }
-  }
-  void Select(int index) override {
-    selection = index >= 0 && index < static_cast<int>(entries.size()) ? index : -1;
-  }
-  void Clear() override {
-    entries.clear();
-    selection = -1;
-  }
-
-  std::vector<std::string> entries;
-  int selection = -1;
-};
 
 bool Calc(MathEngine& engine, std::string typed, double* value = nullptr) {
   double result = 0;
@@ -119,8 +94,8 @@ class EngineStateTest : public ::testing::Test {
   }
 
   ScratchFolder folder;
-  RecordingList variables;
-  RecordingList macros;
+  FakeNameList variables{FakeNameList::Order::Appended};
+  FakeNameList macros{FakeNameList::Order::Appended};
 };
 
 TEST_F(EngineStateTest, SavesTheExampleByteForByte) {
@@ -145,8 +120,8 @@ TEST_F(EngineStateTest, TheExampleLoadsCalculatesAndSavesAlike) {
   double value = 0;
   EXPECT_TRUE(Calc(engine, "#h*4", &value));
   EXPECT_EQ(value, 6);
-  EXPECT_EQ(variables.entries, (std::vector<std::string>{"pi", "e", "a"}));
-  EXPECT_EQ(macros.entries, (std::vector<std::string>{"#h"}));
+  EXPECT_EQ(variables.Entries(), (std::vector<std::string>{"pi", "e", "a"}));
+  EXPECT_EQ(macros.Entries(), (std::vector<std::string>{"#h"}));
   EXPECT_EQ(engine.GetSymbolKind("old"), SymbolKind::None);
   EXPECT_EQ(engine.GetSymbolKind("#old"), SymbolKind::None);
   const Variable pi = Lookup(engine, "pi");
@@ -291,17 +266,17 @@ TEST_F(EngineStateTest, VersionDecidesAndARefusedFileChangesNothing) {
     MathEngine engine;
     Populate(engine);
     const std::string before = Saved(engine);
-    const std::vector<std::string> variablesBefore = variables.entries;
-    const std::vector<std::string> macrosBefore = macros.entries;
+    const std::vector<std::string> variablesBefore = variables.Entries();
+    const std::vector<std::string> macrosBefore = macros.Entries();
 
     EXPECT_EQ(Load(engine, std::string(c.general) + "[Variablen]\nz = 1\n"), c.loads);
     if (c.loads) {
-      EXPECT_EQ(variables.entries, std::vector<std::string>{"z"});
-      EXPECT_TRUE(macros.entries.empty());
+      EXPECT_EQ(variables.Entries(), std::vector<std::string>{"z"});
+      EXPECT_TRUE(macros.Entries().empty());
     } else {
       EXPECT_EQ(Saved(engine), before);
-      EXPECT_EQ(variables.entries, variablesBefore);
-      EXPECT_EQ(macros.entries, macrosBefore);
+      EXPECT_EQ(variables.Entries(), variablesBefore);
+      EXPECT_EQ(macros.Entries(), macrosBefore);
     }
   }
 }
@@ -318,8 +293,8 @@ TEST_F(EngineStateTest, AFileThatCannotBeReadChangesNothing) {
     const std::string before = Saved(engine);
     EXPECT_FALSE(engine.LoadState(path));
     EXPECT_EQ(Saved(engine), before);
-    EXPECT_EQ(variables.entries, (std::vector<std::string>{"pi", "e", "old"}));
-    EXPECT_EQ(macros.entries, std::vector<std::string>{"#old"});
+    EXPECT_EQ(variables.Entries(), (std::vector<std::string>{"pi", "e", "old"}));
+    EXPECT_EQ(macros.Entries(), std::vector<std::string>{"#old"});
   }
 }
 
@@ -332,8 +307,8 @@ TEST_F(EngineStateTest, LoadReplacesVariablesAndMacrosWithTheLastSectionsOfTheFi
                    "[Variablen]\nb = 2\nsin = 1\na = 1\na = 2\npi = 3\nx = c:7\nweird name! = 4\n"
                    "[Makros]\n#m = 1\n#m = 2\nnohash = x\n"));
 
-  EXPECT_EQ(variables.entries, (std::vector<std::string>{"b", "a", "pi", "x", "weird name!"}));
-  EXPECT_EQ(macros.entries, (std::vector<std::string>{"#m", "#m", "nohash"}));
+  EXPECT_EQ(variables.Entries(), (std::vector<std::string>{"b", "a", "pi", "x", "weird name!"}));
+  EXPECT_EQ(macros.Entries(), (std::vector<std::string>{"#m", "#m", "nohash"}));
   EXPECT_EQ(engine.SymbolCount(), 19u + 5u);
   const struct {
     const char* name;
@@ -375,9 +350,9 @@ TEST_F(EngineStateTest, AFileWithTheVersionOnlyLeavesNoVariablesAtAll) {
   ASSERT_TRUE(Load(engine, "[Allgemein]\nVersion = 0.52\n"));
   EXPECT_EQ(engine.SymbolCount(), 19u);
   EXPECT_EQ(engine.GetSymbolKind("pi"), SymbolKind::None);
-  EXPECT_TRUE(variables.entries.empty());
-  EXPECT_TRUE(macros.entries.empty());
-  RecordingList fresh;
+  EXPECT_TRUE(variables.Entries().empty());
+  EXPECT_TRUE(macros.Entries().empty());
+  FakeNameList fresh{FakeNameList::Order::Appended};
   EXPECT_EQ(engine.FillNameList(fresh, SymbolKind::Macro), 0);
 }
 
