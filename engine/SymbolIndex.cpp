@@ -4,14 +4,14 @@
 #include <functional>
 
 std::size_t SymbolIndex::Home(std::string_view name) const {
-  return std::hash<std::string_view>{}(name) & (slots.size() - 1);
+  return std::hash<std::string_view>{}(name) & (places.size() - 1);
 }
 
 int SymbolIndex::Find(std::string_view name, const Names& names) const {
-  if (slots.empty()) return -1;
-  const std::size_t mask = slots.size() - 1;
+  if (places.empty()) return -1;
+  const std::size_t mask = places.size() - 1;
   for (std::size_t slot = Home(name);; slot = (slot + 1) & mask) {
-    const std::uint32_t place = slots[slot];
+    const std::uint32_t place = places[slot];
     if (place == kEmpty) return -1;
     if (names[place] == name) return static_cast<int>(place);
   }
@@ -19,54 +19,54 @@ int SymbolIndex::Find(std::string_view name, const Names& names) const {
 
 void SymbolIndex::Insert(std::size_t place, const Names& names) {
   // At most half full, so that probe runs stay short.
-  if ((used + 1) * 2 > slots.size()) Grow(names);
-  const std::size_t mask = slots.size() - 1;
+  if ((used + 1) * 2 > places.size()) Grow(names);
+  const std::size_t mask = places.size() - 1;
   std::size_t slot = Home(names[place]);
-  while (slots[slot] != kEmpty) slot = (slot + 1) & mask;
-  slots[slot] = static_cast<std::uint32_t>(place);
+  while (places[slot] != kEmpty) slot = (slot + 1) & mask;
+  places[slot] = static_cast<std::uint32_t>(place);
   ++used;
 }
 
 void SymbolIndex::Remove(std::size_t place, const Names& names) {
-  const std::size_t mask = slots.size() - 1;
+  const std::size_t mask = places.size() - 1;
   std::size_t hole = Home(names[place]);
-  while (slots[hole] != place) hole = (hole + 1) & mask;
+  while (places[hole] != place) hole = (hole + 1) & mask;
   // Backward-shift deletion: move later members of the probe run into the hole where their
   // home allows it, so that no run is broken.
-  for (std::size_t next = (hole + 1) & mask; slots[next] != kEmpty; next = (next + 1) & mask) {
-    const std::size_t home = Home(names[slots[next]]);
+  for (std::size_t next = (hole + 1) & mask; places[next] != kEmpty; next = (next + 1) & mask) {
+    const std::size_t home = Home(names[places[next]]);
     const bool homeBetween =
         hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
     if (!homeBetween) {
-      slots[hole] = slots[next];
+      places[hole] = places[next];
       hole = next;
     }
   }
-  slots[hole] = kEmpty;
+  places[hole] = kEmpty;
   --used;
-  for (std::uint32_t& entry : slots) {
+  for (std::uint32_t& entry : places) {
     if (entry != kEmpty && entry > place) --entry;
   }
 }
 
 void SymbolIndex::Rebuild(const Names& names) {
   // Keeps its size: a table emptied to be refilled, as a load does, then does not grow again.
-  std::size_t size = std::max<std::size_t>(16, slots.size());
+  std::size_t size = std::max<std::size_t>(16, places.size());
   while (size < names.size() * 2 + 2) size *= 2;
-  slots.assign(size, kEmpty);
+  places.assign(size, kEmpty);
   used = 0;
   for (std::size_t place = 0; place < names.size(); ++place) Insert(place, names);
 }
 
 void SymbolIndex::Grow(const Names& names) {
-  const std::size_t size = std::max<std::size_t>(16, slots.size() * 2);
-  std::vector<std::uint32_t> old = std::move(slots);
-  slots.assign(size, kEmpty);
+  const std::size_t size = std::max<std::size_t>(16, places.size() * 2);
+  std::vector<std::uint32_t> old = std::move(places);
+  places.assign(size, kEmpty);
   const std::size_t mask = size - 1;
   for (std::uint32_t place : old) {
     if (place == kEmpty) continue;
     std::size_t slot = Home(names[place]);
-    while (slots[slot] != kEmpty) slot = (slot + 1) & mask;
-    slots[slot] = place;
+    while (places[slot] != kEmpty) slot = (slot + 1) & mask;
+    places[slot] = place;
   }
 }

@@ -28,6 +28,6 @@ class SymbolIndex {
   std::size_t Home(std::string_view name) const;
   void Grow(const Names& names);
 
-  std::vector<std::uint32_t> slots;
+  std::vector<std::uint32_t> places;
   std::size_t used = 0;
 };
