@@ -13,6 +13,9 @@ class ConfigFileReader {
 
   // With a sink, every read of an opened file ends with a dump of what was read.
   explicit ConfigFileReader(TraceSink sink = {});
+  // What was read points into the reader's own copy of the file, so a reader is never copied.
+  ConfigFileReader(const ConfigFileReader&) = delete;
+  ConfigFileReader& operator=(const ConfigFileReader&) = delete;
 
   // Replaces the content by the file's. False when the file cannot be opened (a folder or a
   // device counts as that) or a syntax error stopped the read; what came before the failing
