@@ -89,11 +89,7 @@ std::unique_ptr<MathEngine> MakeEngine(int userVariables, std::string& error) {
     engine->DefineVariable(Numbered("v", i), i, false);
   }
   for (const char* setup : {"def x = 2; def a = 3; def b = 4", "def #f = x*2"}) {
-    std::string line = setup;
-    double result = 0.0;
-    engine->SetStatus(StatusOk);
-    if (!engine->Calculate(line, result)) {
-      engine->GetStatusText(&error);
+    if (!engine->CalculateForDisplay(setup, error)) {
       error = std::string(setup) + ": " + error;
       return nullptr;
     }
@@ -110,21 +106,6 @@ MathEngine* SharedEngine(int userVariables, std::string& error) {
   return engine.get();
 }
 
-// One line as a front end calculates it: status 0, a copy of the typed line, the result
-// formatted. Returns false with the status text in `text` when the line fails.
-bool CalculateAsFrontEnd(MathEngine& engine, const std::string& typed, std::string& line,
-                         std::string& text) {
-  engine.SetStatus(StatusOk);
-  line.assign(typed);
-  double result = 0.0;
-  if (!engine.Calculate(line, result)) {
-    engine.GetStatusText(&text);
-    return false;
-  }
-  MathEngine::FormatNumber(text, result);
-  return true;
-}
-
 void CalculateLine(benchmark::State& state, const WorkloadLine& workload) {
   std::string error;
   MathEngine* engine = SharedEngine(static_cast<int>(state.range(0)), error);
@@ -132,9 +113,8 @@ void CalculateLine(benchmark::State& state, const WorkloadLine& workload) {
     state.SkipWithError(error.c_str());
     return;
   }
-  std::string line;
   std::string text;
-  if (!CalculateAsFrontEnd(*engine, workload.text, line, text)) {
+  if (!engine->CalculateForDisplay(workload.text, text)) {
     error = workload.text + ": " + text;
     state.SkipWithError(error.c_str());
     return;
@@ -142,7 +122,7 @@ void CalculateLine(benchmark::State& state, const WorkloadLine& workload) {
   const std::string expected = text;
   bool ok = true;
   for ([[maybe_unused]] auto _ : state) {
-    ok = CalculateAsFrontEnd(*engine, workload.text, line, text) && ok;
+    ok = engine->CalculateForDisplay(workload.text, text) && ok;
     benchmark::DoNotOptimize(text.data());
   }
   if (!ok || text != expected) state.SkipWithError("the line gave another result while timed");
@@ -169,14 +149,13 @@ void MuparserLine(benchmark::State& state, const WorkloadLine& workload) {
   }
   // Both sides must compute the same thing, or the ratio means nothing.
   std::string error;
-  std::string line;
   std::string text;
   const std::unique_ptr<MathEngine> engine = MakeEngine(kBaseVariables, error);
   if (engine == nullptr) {
     state.SkipWithError(error.c_str());
     return;
   }
-  if (!CalculateAsFrontEnd(*engine, workload.text, line, text) ||
+  if (!engine->CalculateForDisplay(workload.text, text) ||
       std::fabs(std::strtod(text.c_str(), nullptr) - value) >
           1e-12 * std::max(1.0, std::fabs(value))) {
     error = "muparser gives " + std::to_string(value) + ", the engine " + text;
@@ -404,11 +383,10 @@ int RunMemoryMode(long total) {
   const long firstRound = static_cast<long>(cycle.size());
   ResidentMemory start = ReadResidentMemory();
   const long step = std::max(1L, total / 10);
-  std::string line;
   std::string text;
   for (long done = 0; done < total;) {
     const CycleLine& next = cycle[static_cast<std::size_t>(done) % cycle.size()];
-    if (CalculateAsFrontEnd(*engine, next.text, line, text) != next.succeeds) {
+    if (engine->CalculateForDisplay(next.text, text) != next.succeeds) {
       std::cerr << "termulo_bench: unexpected outcome of \"" << next.text << "\": " << text << "\n";
       return 1;
     }

@@ -71,24 +71,14 @@ class Calculator {
   MathEngine& Engine() { return engine; }
   bool AllSucceeded() const { return allSucceeded; }
 
-  // What the dialog's calculate command does: status 0, then a copy of the line.
   void Run(std::string_view typed) {
-    line.assign(typed);
-    engine.SetStatus(StatusOk);
-    double value = 0.0;
-    if (engine.Calculate(line, value)) {
-      MathEngine::FormatNumber(text, value);
-    } else {
-      engine.GetStatusText(&text);
-      allSucceeded = false;
-    }
+    if (!engine.CalculateForDisplay(typed, text)) allSucceeded = false;
     output.Line(text);
   }
 
  private:
   MathEngine engine;
   Output& output;
-  std::string line;
   std::string text;
   bool allSucceeded = true;
 };

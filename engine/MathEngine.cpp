@@ -75,6 +75,18 @@ bool MathEngine::Calculate(std::string& line, double& result) {
   return ok;
 }
 
+bool MathEngine::CalculateForDisplay(std::string_view typed, std::string& shown) {
+  workLine.assign(typed);
+  SetStatus(StatusOk);
+  double value = 0.0;
+  if (Calculate(workLine, value)) {
+    FormatNumber(shown, value);
+    return true;
+  }
+  GetStatusText(&shown);
+  return false;
+}
+
 bool MathEngine::FormatNumber(std::string& text, double value) {
   // The bytes of "%.15g", built from the shortest round-trip digits where there are at most
   // 15 of them: those are then exactly the digits that rounding to 15 places gives.

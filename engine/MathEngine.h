@@ -104,6 +104,11 @@ class MathEngine {
   // Where trace lines go; none by default.
   void SetTraceSink(TraceSink sink);
 
+  // What a front end does with a typed line: the status set to 0, a copy of the line
+  // calculated, and the value as FormatNumber writes it or the status text put into `shown`.
+  // True when the line succeeded.
+  bool CalculateForDisplay(std::string_view typed, std::string& shown);
+
   // Calculation entry. `line` is rewritten by the passes; pass a copy to keep the typed text.
   // The caller resets the status with SetStatus(StatusOk) before each call.
   bool Calculate(std::string& line, double& result);
@@ -190,6 +195,9 @@ class MathEngine {
 
   std::int32_t status = StatusOk;
   std::string currentLine;
+  // The copy of the typed line that CalculateForDisplay hands to the passes; kept to reuse its
+  // storage.
+  std::string workLine;
   double lastResult = 0.0;
   NameList* variableList = nullptr;
   NameList* macroList = nullptr;

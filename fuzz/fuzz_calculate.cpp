@@ -56,18 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::size_t start = 0;
-    std::string line;
     std::string text;
     while (start <= input.size()) {
       const std::size_t end = std::min(input.find('\n', start), input.size());
-      line.assign(input.substr(start, end - start));
-      engine.SetStatus(StatusOk);
-      double value = 0.0;
-      if (engine.Calculate(line, value)) {
-        MathEngine::FormatNumber(text, value);
-      } else {
-        engine.GetStatusText(&text);
-      }
+      engine.CalculateForDisplay(input.substr(start, end - start), text);
       if (text.empty()) __builtin_trap();
       start = end + 1;
     }

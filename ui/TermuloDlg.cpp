@@ -241,13 +241,10 @@ void TermuloDlg::ShowHistory() {
 
 void TermuloDlg::OnCalculate() {
   ExchangeData(false);
-  double value = 0.0;
-  std::string line = ToEngine(expressionText);
-  engine.SetStatus(StatusOk);
-  if (engine.Calculate(line, value)) {
-    std::string formatted;
-    MathEngine::FormatNumber(formatted, value);
-    resultText = FromEngine(formatted);
+  std::string shown;
+  const bool ok = engine.CalculateForDisplay(ToEngine(expressionText), shown);
+  resultText = FromEngine(shown);
+  if (ok) {
     historyText += QStringLiteral("\r\n") + expressionText + QStringLiteral("\r\n\t") + resultText;
     ShowVariableValue();
     ShowMacroContent();
@@ -258,9 +255,6 @@ void TermuloDlg::OnCalculate() {
     // The caret stands on the last line: scrolled fully down, the whole newest entry shows.
     HistoryEdit->verticalScrollBar()->setValue(HistoryEdit->verticalScrollBar()->maximum());
   } else {
-    std::string message;
-    engine.GetStatusText(&message);
-    resultText = FromEngine(message);
     ExchangeData(true);
   }
 }

@@ -15,7 +15,7 @@ std::string Body(const MathEngine& engine, std::string_view name) {
 
 TEST(MacroTest, LinesAreRewrittenAsText) {
   MathEngine engine;
-  ASSERT_TRUE(Evaluate(engine, "def #five = 5; def #sum = 1+2; def #a = 1; def #ab = 2").ok);
+  ASSERT_TRUE(EvaluateInPlace(engine, "def #five = 5; def #sum = 1+2; def #a = 1; def #ab = 2").ok);
   struct Case {
     const char* typed;
     const char* rewritten;
@@ -41,7 +41,7 @@ TEST(MacroTest, LinesAreRewrittenAsText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    const Outcome outcome = Evaluate(engine, c.typed);
+    const Outcome outcome = EvaluateInPlace(engine, c.typed);
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.line, c.rewritten);
     EXPECT_EQ(outcome.value, c.value);
@@ -50,11 +50,11 @@ TEST(MacroTest, LinesAreRewrittenAsText) {
   EXPECT_EQ(Body(engine, "#w"), "<none>");
 
   // The name also matches at the start of a longer one.
-  const Outcome prefix = Evaluate(engine, "#a+#ab");
+  const Outcome prefix = EvaluateInPlace(engine, "#a+#ab");
   EXPECT_EQ(prefix.line, "1+1b");
   EXPECT_FALSE(prefix.ok);
   // Only the macro at the first `#` is expanded; the next `#` reaches the parser.
-  const Outcome second = Evaluate(engine, "#five+#sum");
+  const Outcome second = EvaluateInPlace(engine, "#five+#sum");
   EXPECT_EQ(second.line, "5+#sum");
   EXPECT_FALSE(second.ok);
   EXPECT_EQ(second.status, StatusSyntaxError);
@@ -62,37 +62,37 @@ TEST(MacroTest, LinesAreRewrittenAsText) {
 
 TEST(MacroTest, MacrosSeeTheVariablesOfTheirMoment) {
   MathEngine engine;
-  ASSERT_TRUE(Evaluate(engine, "def #f = sin(x)^2 + cos(x)^2").ok);
-  Outcome outcome = Evaluate(engine, "def x = 2; #f");
+  ASSERT_TRUE(EvaluateInPlace(engine, "def #f = sin(x)^2 + cos(x)^2").ok);
+  Outcome outcome = EvaluateInPlace(engine, "def x = 2; #f");
   EXPECT_TRUE(outcome.ok);
   EXPECT_NEAR(outcome.value, 1.0, 1e-15);
-  ASSERT_TRUE(Evaluate(engine, "def #g = x*2").ok);
-  EXPECT_EQ(Evaluate(engine, "#g+1").value, 5.0);
-  ASSERT_TRUE(Evaluate(engine, "x = 10").ok);
-  EXPECT_EQ(Evaluate(engine, "#g+1").value, 21.0);
+  ASSERT_TRUE(EvaluateInPlace(engine, "def #g = x*2").ok);
+  EXPECT_EQ(EvaluateInPlace(engine, "#g+1").value, 5.0);
+  ASSERT_TRUE(EvaluateInPlace(engine, "x = 10").ok);
+  EXPECT_EQ(EvaluateInPlace(engine, "#g+1").value, 21.0);
   // The same name redefined replaces the body without complaint.
-  outcome = Evaluate(engine, "def #g = x/2");
+  outcome = EvaluateInPlace(engine, "def #g = x/2");
   EXPECT_TRUE(outcome.ok);
-  EXPECT_EQ(Evaluate(engine, "#g").value, 5.0);
+  EXPECT_EQ(EvaluateInPlace(engine, "#g").value, 5.0);
 }
 
 TEST(MacroTest, EmptyMacro) {
   MathEngine engine;
-  ASSERT_TRUE(Evaluate(engine, "def #m").ok);
+  ASSERT_TRUE(EvaluateInPlace(engine, "def #m").ok);
   EXPECT_EQ(engine.GetSymbolKind("#m"), SymbolKind::Macro);
   EXPECT_EQ(Body(engine, "#m"), "");
-  ASSERT_TRUE(Evaluate(engine, "42").ok);
-  const Outcome alone = Evaluate(engine, "#m");
+  ASSERT_TRUE(EvaluateInPlace(engine, "42").ok);
+  const Outcome alone = EvaluateInPlace(engine, "#m");
   EXPECT_TRUE(alone.ok);
   EXPECT_EQ(alone.value, 42.0);
-  const Outcome used = Evaluate(engine, "2*#m");
+  const Outcome used = EvaluateInPlace(engine, "2*#m");
   EXPECT_FALSE(used.ok);
   EXPECT_EQ(used.status, StatusSyntaxError);
 }
 
 TEST(MacroTest, Failures) {
   MathEngine engine;
-  ASSERT_TRUE(Evaluate(engine, "def #m = 1; def x = 3; 9").ok);
+  ASSERT_TRUE(EvaluateInPlace(engine, "def #m = 1; def x = 3; 9").ok);
   struct Case {
     const char* line;
     int status;
@@ -118,7 +118,7 @@ TEST(MacroTest, Failures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const Outcome outcome = Evaluate(engine, c.line);
+    const Outcome outcome = EvaluateInPlace(engine, c.line);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.text, MathEngine::StatusText(c.status));
@@ -134,8 +134,8 @@ TEST(MacroTest, Failures) {
 
 TEST(MacroTest, EffectsBeforeAFailureStay) {
   MathEngine engine;
-  ASSERT_TRUE(Evaluate(engine, "def #old = 1").ok);
-  Outcome outcome = Evaluate(engine, "def #k = 4; undef #old; #nosuch; def #late = 2");
+  ASSERT_TRUE(EvaluateInPlace(engine, "def #old = 1").ok);
+  Outcome outcome = EvaluateInPlace(engine, "def #k = 4; undef #old; #nosuch; def #late = 2");
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.status, StatusMacroUndefined);
   // With `;` in the line a failed pass leaves it as it was.
@@ -144,12 +144,12 @@ TEST(MacroTest, EffectsBeforeAFailureStay) {
   EXPECT_EQ(engine.GetSymbolKind("#old"), SymbolKind::None);
   EXPECT_EQ(engine.GetSymbolKind("#late"), SymbolKind::None);
 
-  outcome = Evaluate(engine, "def #j = 5; 1 +");
+  outcome = EvaluateInPlace(engine, "def #j = 5; 1 +");
   EXPECT_EQ(outcome.status, StatusSyntaxError);
   EXPECT_EQ(Body(engine, "#j"), "5");
 
   // Without `;` the statement comes back trimmed.
-  outcome = Evaluate(engine, "  #nosuch  ");
+  outcome = EvaluateInPlace(engine, "  #nosuch  ");
   EXPECT_EQ(outcome.line, "#nosuch");
 }
 
@@ -157,27 +157,27 @@ TEST(MacroTest, RemovalOfMacros) {
   MathEngine engine;
   FakeNameList macros;
   engine.AttachMacroList(macros);
-  ASSERT_TRUE(Evaluate(engine, "def #m = 1; 7").ok);
+  ASSERT_TRUE(EvaluateInPlace(engine, "def #m = 1; 7").ok);
   EXPECT_EQ(macros.Entries(), std::vector<std::string>{"#m"});
-  Outcome outcome = Evaluate(engine, "undef #m");
+  Outcome outcome = EvaluateInPlace(engine, "undef #m");
   EXPECT_TRUE(outcome.ok);
   EXPECT_EQ(outcome.line, "");
   EXPECT_EQ(outcome.value, 7.0);
   EXPECT_EQ(engine.GetSymbolKind("#m"), SymbolKind::None);
   EXPECT_TRUE(macros.Entries().empty());
   // Removing what is not there succeeds silently.
-  outcome = Evaluate(engine, "undef #m");
+  outcome = EvaluateInPlace(engine, "undef #m");
   EXPECT_TRUE(outcome.ok);
   EXPECT_EQ(outcome.value, 7.0);
-  outcome = Evaluate(engine, "#m");
+  outcome = EvaluateInPlace(engine, "#m");
   EXPECT_EQ(outcome.status, StatusMacroUndefined);
 }
 
 // A body may hold a statistics call; that pass runs after the expansion.
 TEST(MacroTest, BodyWithStatisticsCall) {
   MathEngine engine;
-  ASSERT_TRUE(Evaluate(engine, "def #s = @miw 1 2 3").ok);
-  const Outcome outcome = Evaluate(engine, "2*#s");
+  ASSERT_TRUE(EvaluateInPlace(engine, "def #s = @miw 1 2 3").ok);
+  const Outcome outcome = EvaluateInPlace(engine, "2*#s");
   EXPECT_TRUE(outcome.ok);
   EXPECT_EQ(outcome.line, "2*2");
   EXPECT_EQ(outcome.value, 4.0);

@@ -89,24 +89,24 @@ TEST(StatisticsTest, ValuesBeyondTheFixedFormStayReadable) {
   MathEngine engine;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.substr(0, 40));
-    const Outcome outcome = Evaluate(engine, c.typed);
+    const Outcome outcome = EvaluateInPlace(engine, c.typed);
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.line, c.rewritten);
     EXPECT_EQ(outcome.value, c.value);
   }
 
-  const Outcome infinite = Evaluate(engine, "@miw " + huge);
+  const Outcome infinite = EvaluateInPlace(engine, "@miw " + huge);
   EXPECT_TRUE(infinite.ok);
   EXPECT_EQ(infinite.value, HUGE_VAL);
   EXPECT_FALSE(infinite.line.empty());
   EXPECT_EQ(infinite.line.find_first_not_of("0123456789"), std::string::npos) << infinite.line;
 
   // inf - inf in the deviations: not a number.
-  const Outcome nan = Evaluate(engine, "@var " + huge + " 1");
+  const Outcome nan = EvaluateInPlace(engine, "@var " + huge + " 1");
   EXPECT_TRUE(nan.ok);
   EXPECT_TRUE(std::isnan(nan.value));
   EXPECT_EQ(nan.line, "(0/0)");
-  const Outcome nanInside = Evaluate(engine, "1 + @stw " + huge + " " + huge);
+  const Outcome nanInside = EvaluateInPlace(engine, "1 + @stw " + huge + " " + huge);
   EXPECT_TRUE(nanInside.ok);
   EXPECT_TRUE(std::isnan(nanInside.value));
   EXPECT_EQ(nanInside.line, "1 + (0/0)");
@@ -114,14 +114,14 @@ TEST(StatisticsTest, ValuesBeyondTheFixedFormStayReadable) {
 
 TEST(StatisticsTest, UnreadableCallsFailWithoutACode) {
   MathEngine engine;
-  ASSERT_TRUE(Evaluate(engine, "def x = 1; def y = 2; 17").ok);
+  ASSERT_TRUE(EvaluateInPlace(engine, "def x = 1; def y = 2; 17").ok);
   for (const char* line :
        {"@miw",       "@miw ",         "@miw;1",     "@miw 1,2", "@miw -1 2", "@miw +1",
         "@miw x y",   "@miw 1 x",      "@mean 1 2",  "@MIW 1 2", "@mi",       "@",
         "1 + @",      "@miw 1 @miw 2", "@miw 1 2)",  "@miw .",   "@miw ..5",  "@miw 5 .",
         "@miw 1 . 2", "@miw 1\r",      "3; @miw (1)"}) {
     SCOPED_TRACE(line);
-    const Outcome outcome = Evaluate(engine, line);
+    const Outcome outcome = EvaluateInPlace(engine, line);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.status, StatusOk);
     EXPECT_EQ(outcome.text, kSyntaxError);
@@ -131,14 +131,14 @@ TEST(StatisticsTest, UnreadableCallsFailWithoutACode) {
   EXPECT_EQ(engine.GetResult(), 17.0);
 
   // Macro definitions of the line have already happened.
-  const Outcome outcome = Evaluate(engine, "def #z = 1; @mean 2");
+  const Outcome outcome = EvaluateInPlace(engine, "def #z = 1; @mean 2");
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(engine.GetSymbolKind("#z"), SymbolKind::Macro);
 }
 
 TEST(StatisticsTest, OnlyTheFirstCallOfALineIsEvaluated) {
   MathEngine engine;
-  const Outcome outcome = Evaluate(engine, "@miw 1 2; @miw 3 4");
+  const Outcome outcome = EvaluateInPlace(engine, "@miw 1 2; @miw 3 4");
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.status, StatusSyntaxError);
   EXPECT_EQ(outcome.line, "1.5; @miw 3 4");

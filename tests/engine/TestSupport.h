@@ -36,12 +36,20 @@ struct Outcome {
   bool ok = false;
   double value = 0.0;
   int status = 0;
-  std::string text;  // the status text, for a failed line
-  std::string line;  // the line as the passes left it
+  std::string text;  // what a front end shows: the formatted value or the status text
+  std::string line;  // the line as the passes left it, from EvaluateInPlace only
 };
 
-// What the calculate command does with a typed line: status reset, a copy calculated.
 inline Outcome Evaluate(MathEngine& engine, std::string_view typed) {
+  Outcome outcome;
+  outcome.ok = engine.CalculateForDisplay(typed, outcome.text);
+  outcome.value = engine.GetResult();
+  outcome.status = engine.GetStatusText();
+  return outcome;
+}
+
+// The calculation entry called on the line itself, for tests of what the passes leave of it.
+inline Outcome EvaluateInPlace(MathEngine& engine, std::string_view typed) {
   Outcome outcome;
   outcome.line = std::string(typed);
   engine.SetStatus(StatusOk);

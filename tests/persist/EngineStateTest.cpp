@@ -27,11 +27,10 @@ const std::string kGoldenExample = TERMULO_GOLDEN_DIR "/example.tul";
 
 // Keeps the names in the order the engine adds them.
 
-bool Calc(MathEngine& engine, std::string typed, double* value = nullptr) {
-  double result = 0;
-  engine.SetStatus(StatusOk);
-  const bool ok = engine.Calculate(typed, result);
-  if (value != nullptr) *value = result;
+bool Calc(MathEngine& engine, std::string_view typed, double* value = nullptr) {
+  std::string shown;
+  const bool ok = engine.CalculateForDisplay(typed, shown);
+  if (value != nullptr) *value = engine.GetResult();
   return ok;
 }
 

@@ -131,10 +131,8 @@ class NameComboBoxTest : public QObject {
     engine.FillNameList(variables, SymbolKind::Variable);
     variables.Select(0);
     engine.AttachVariableList(variables);
-    std::string line = "def Zeta = 2; def alpha; undef alpha";
-    double value = 0.0;
-    engine.SetStatus(StatusOk);
-    QVERIFY(engine.Calculate(line, value));
+    std::string shown;
+    QVERIFY(engine.CalculateForDisplay("def Zeta = 2; def alpha; undef alpha", shown));
     QCOMPARE(Items(variables), (QStringList{"e", "pi", "Zeta"}));
     QCOMPARE(variables.currentText(), QStringLiteral("e"));
   }

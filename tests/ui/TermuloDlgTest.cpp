@@ -113,11 +113,9 @@ class TermuloDlgTest : public QObject {
   QString SaveFile(const QStringList& lines) {
     const QString path = folder.filePath("state.tul");
     MathEngine engine;
+    std::string shown;
     for (const QString& text : lines) {
-      std::string line = text.toStdString();
-      double value = 0.0;
-      engine.SetStatus(StatusOk);
-      if (!engine.Calculate(line, value)) qFatal("line failed");
+      if (!engine.CalculateForDisplay(text.toStdString(), shown)) qFatal("line failed");
     }
     if (!engine.SaveState(path.toStdString())) qFatal("save failed");
     return path;
