@@ -27,6 +27,13 @@ constexpr std::array<std::string_view, 13> kStatusTexts = {
     "Makro nicht definiert !",
 };
 
+// Room for one more element, growing as push_back would, so that the push_back that follows
+// cannot fail.
+template <typename T>
+void ReserveOneMore(std::vector<T>& array) {
+  if (array.size() == array.capacity()) array.reserve(std::max<std::size_t>(1, 2 * array.size()));
+}
+
 }  // namespace
 
 MathEngine::MathEngine() {
@@ -47,7 +54,7 @@ MathEngine::~MathEngine() {
   if (traceSink) {
     char line[96];
     std::snprintf(line, sizeof line, "MathEngine destruction: used %li symbols.\n",
-                  static_cast<long>(symbolNames.size()));
+                  static_cast<long>(SymbolCount()));
     Trace(line);
     std::snprintf(line, sizeof line, "MathEngine destruction: used %li adapters.\n", adaptersUsed);
     Trace(line);
@@ -140,7 +147,15 @@ int MathEngine::FindSymbol(std::string_view name) const {
 
 void MathEngine::AppendSymbol(std::string_view name, SymbolKind kind, SymbolValue value,
                               bool system) {
-  symbolNames.emplace_back(name);
+  // Whatever may run out of memory comes first, so that the four arrays and the index never
+  // fall out of step.
+  std::string stored(name);
+  ReserveOneMore(symbolNames);
+  ReserveOneMore(symbolKinds);
+  ReserveOneMore(symbolValues);
+  ReserveOneMore(systemFlags);
+  symbolIndex.Reserve(symbolNames);
+  symbolNames.push_back(std::move(stored));
   symbolKinds.push_back(kind);
   symbolValues.push_back(std::move(value));
   systemFlags.push_back(system ? 1 : 0);
@@ -148,23 +163,22 @@ void MathEngine::AppendSymbol(std::string_view name, SymbolKind kind, SymbolValu
 }
 
 void MathEngine::RemoveSymbolAt(std::size_t index) {
-  symbolIndex.Remove(index, symbolNames);
   if (parsing && symbolValues[index].cell) {
     retiredCells.push_back(std::move(symbolValues[index].cell));
   }
-  symbolNames.erase(symbolNames.begin() + static_cast<std::ptrdiff_t>(index));
-  symbolKinds.erase(symbolKinds.begin() + static_cast<std::ptrdiff_t>(index));
-  symbolValues.erase(symbolValues.begin() + static_cast<std::ptrdiff_t>(index));
-  systemFlags.erase(systemFlags.begin() + static_cast<std::ptrdiff_t>(index));
+  symbolIndex.Remove(index, symbolNames);
+  symbolNames[index] = std::string();
+  symbolKinds[index] = SymbolKind::None;
+  symbolValues[index] = SymbolValue{};
+  systemFlags[index] = 0;
+  ++removedSymbols;
+  if (removedSymbols * 2 > symbolNames.size()) DropRemovedSymbols();
 }
 
-void MathEngine::RemoveAllVariables() {
+void MathEngine::DropRemovedSymbols() {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < symbolNames.size(); ++i) {
-    if (symbolKinds[i] == SymbolKind::Variable) {
-      if (parsing) retiredCells.push_back(std::move(symbolValues[i].cell));
-      continue;
-    }
+    if (symbolKinds[i] == SymbolKind::None) continue;
     if (kept != i) {
       symbolNames[kept] = std::move(symbolNames[i]);
       symbolKinds[kept] = symbolKinds[i];
@@ -177,7 +191,18 @@ void MathEngine::RemoveAllVariables() {
   symbolKinds.resize(kept);
   symbolValues.resize(kept);
   systemFlags.resize(kept);
+  removedSymbols = 0;
   symbolIndex.Rebuild(symbolNames);
+}
+
+void MathEngine::RemoveAllVariables() {
+  for (std::size_t i = 0; i < symbolNames.size(); ++i) {
+    if (symbolKinds[i] != SymbolKind::Variable) continue;
+    if (parsing) retiredCells.push_back(std::move(symbolValues[i].cell));
+    symbolKinds[i] = SymbolKind::None;
+    ++removedSymbols;
+  }
+  DropRemovedSymbols();
 }
 
 bool MathEngine::DefineVariable(std::string_view name, double value, bool system) {
@@ -251,6 +276,8 @@ bool MathEngine::RemoveSymbol(std::string_view name) {
 // ---- name listings -----------------------------------------------------------------------
 
 int MathEngine::FillNameList(NameList& list, SymbolKind kind) const {
+  // The gaps that removed symbols leave have this kind.
+  if (kind == SymbolKind::None) return 0;
   int count = 0;
   if (kind == SymbolKind::Macro) {
     for (const auto& [name, body] : macros) {

@@ -99,7 +99,7 @@ class MathEngine {
                           bool* systemFlag = nullptr) const;
   bool LookupMacro(std::string_view name, SymbolKind& kind, std::string& body) const;
   bool RemoveSymbol(std::string_view name);
-  std::size_t SymbolCount() const { return symbolNames.size(); }
+  std::size_t SymbolCount() const { return symbolNames.size() - removedSymbols; }
 
   // Name listings.
   int FillNameList(NameList& list, SymbolKind kind) const;
@@ -146,17 +146,23 @@ class MathEngine {
 
   int FindSymbol(std::string_view name) const;
   void AppendSymbol(std::string_view name, SymbolKind kind, SymbolValue value, bool system);
+  // Leaves a gap of kind None at `index`, which keeps every other place as it is; the gaps are
+  // dropped together once they make up half the table.
   void RemoveSymbolAt(std::size_t index);
+  void DropRemovedSymbols();
   // Removes every symbol of kind 1 and releases its cell; the lists are left alone.
   void RemoveAllVariables();
   bool ParseLine(std::string& text);
   void Trace(std::string_view text) const;
 
-  // The symbol table: four parallel arrays in order of definition.
+  // The symbol table: four parallel arrays in order of definition. Removed symbols stay behind
+  // as gaps of kind None, with no name, until DropRemovedSymbols closes them up: shifting the
+  // arrays on every removal made removing many symbols quadratic.
   std::vector<std::string> symbolNames;
   std::vector<SymbolKind> symbolKinds;
   std::vector<SymbolValue> symbolValues;
   std::vector<std::uint8_t> systemFlags;
+  std::size_t removedSymbols = 0;
   // Index into the table by name, kept in step with it.
   SymbolIndex symbolIndex;
 

@@ -17,9 +17,13 @@ int SymbolIndex::Find(std::string_view name, const Names& names) const {
   }
 }
 
-void SymbolIndex::Insert(std::size_t place, const Names& names) {
+void SymbolIndex::Reserve(const Names& names) {
   // At most half full, so that probe runs stay short.
   if ((used + 1) * 2 > places.size()) Grow(names);
+}
+
+void SymbolIndex::Insert(std::size_t place, const Names& names) {
+  Reserve(names);
   const std::size_t mask = places.size() - 1;
   std::size_t slot = Home(names[place]);
   while (places[slot] != kEmpty) slot = (slot + 1) & mask;
@@ -44,9 +48,6 @@ void SymbolIndex::Remove(std::size_t place, const Names& names) {
   }
   places[hole] = kEmpty;
   --used;
-  for (std::uint32_t& entry : places) {
-    if (entry != kEmpty && entry > place) --entry;
-  }
 }
 
 void SymbolIndex::Rebuild(const Names& names) {

@@ -14,10 +14,12 @@ class SymbolIndex {
 
   // The place of `name`, or -1.
   int Find(std::string_view name, const Names& names) const;
+  // Makes room for one more name, so that the Insert that follows allocates nothing.
+  void Reserve(const Names& names);
   // Indexes names[place], a name not indexed yet.
   void Insert(std::size_t place, const Names& names);
-  // Takes names[place] out of the index and moves every later place down by one, as removing
-  // the entry from the table does. Call it while names[place] is still in the table.
+  // Takes names[place] out of the index; every other place stays as it is. Call it while
+  // names[place] still holds the name.
   void Remove(std::size_t place, const Names& names);
   // Indexes the whole table anew.
   void Rebuild(const Names& names);

@@ -9,10 +9,12 @@
 
 namespace {
 
-// Every name of the table is found at its place, and a removed name is not found.
+// Every live name of the table is found at its place, and no removed name is found. Removed
+// places hold an empty name, as in the engine's table; no live name is empty here.
 void ExpectMatchesTable(const SymbolIndex& index, const std::vector<std::string>& names,
                         const std::vector<std::string>& removed) {
   for (std::size_t place = 0; place < names.size(); ++place) {
+    if (names[place].empty()) continue;
     ASSERT_EQ(index.Find(names[place], names), static_cast<int>(place)) << names[place];
   }
   for (const std::string& name : removed) {
@@ -22,7 +24,8 @@ void ExpectMatchesTable(const SymbolIndex& index, const std::vector<std::string>
   }
 }
 
-TEST(SymbolIndexTest, StaysInStepWithTheTableThroughInsertsAndRemovals) {
+// Removal leaves the other places alone; closing the gaps and rebuilding renumbers them.
+TEST(SymbolIndexTest, StaysInStepWithTheTableThroughInsertsRemovalsAndRebuilds) {
   std::mt19937 random(7);
   SymbolIndex index;
   std::vector<std::string> names;
@@ -31,19 +34,25 @@ TEST(SymbolIndexTest, StaysInStepWithTheTableThroughInsertsAndRemovals) {
     // Short names collide often in a small table, which exercises the probe runs.
     const std::string name = "v" + std::to_string(random() % 700);
     const bool known = std::find(names.begin(), names.end(), name) != names.end();
-    if (!known && random() % 3 != 0) {
+    const unsigned choice = random() % 16;
+    if (!known && choice < 10) {
       names.push_back(name);
       index.Insert(names.size() - 1, names);
+    } else if (choice == 15) {
+      std::erase(names, std::string());
+      index.Rebuild(names);
     } else if (!names.empty()) {
       const std::size_t place = random() % names.size();
+      if (names[place].empty()) continue;
       index.Remove(place, names);
       removed.push_back(names[place]);
-      names.erase(names.begin() + static_cast<std::ptrdiff_t>(place));
+      names[place].clear();
     }
     if (step % 97 == 0) ExpectMatchesTable(index, names, removed);
   }
   ExpectMatchesTable(index, names, removed);
 
+  std::erase(names, std::string());
   index.Rebuild(names);
   ExpectMatchesTable(index, names, removed);
 }

@@ -1,4 +1,5 @@
 // The symbol table, its order, its exact name comparison, and the macro map beside it.
+#include <random>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,51 @@ TEST(SymbolStoreTest, ManyDefinitionsAndRemovalsKeepEveryNameOnItsOwnCell) {
   }
   EXPECT_EQ(engine.SymbolCount(), 21u + 300 - 100 + 50);
   EXPECT_EQ(engine.GetSymbolKind("sqrt"), SymbolKind::Function);
+}
+
+// Removals in any order, many at a time, by the store and by `undef`: the rest keep their order
+// and their cells, names that come back go to the end, and the count and the destruction trace
+// see only what is there.
+TEST(SymbolStoreTest, RemovalsKeepTheOrderOfEverythingElse) {
+  TraceRecorder trace;
+  std::vector<std::string> expected = {"pi", "e"};
+  {
+    MathEngine engine;
+    std::mt19937 random(11);
+    for (int round = 0; round < 40; ++round) {
+      SCOPED_TRACE(round);
+      const int defines = static_cast<int>(random() % 300);
+      for (int i = 0; i < defines; ++i) {
+        const std::string name = "v" + std::to_string(random() % 500);
+        if (engine.DefineVariable(name, static_cast<double>(name.size()), false)) {
+          expected.push_back(name);
+        }
+      }
+      // Sometimes nearly all, sometimes a few, so that gaps pile up and are closed at times.
+      const std::size_t removals = random() % (expected.size() + 1);
+      for (std::size_t i = 0; i < removals && !expected.empty(); ++i) {
+        const auto victim =
+            expected.begin() + static_cast<std::ptrdiff_t>(random() % expected.size());
+        const std::string name = *victim;
+        if (name != "pi" && name != "e" && random() % 2 == 0) {
+          ASSERT_TRUE(Evaluate(engine, "undef " + name).ok);
+        } else {
+          ASSERT_TRUE(engine.RemoveSymbol(name));
+        }
+        expected.erase(victim);
+      }
+      ASSERT_EQ(TableNames(engine, SymbolKind::Variable), expected);
+      ASSERT_EQ(TableNames(engine, SymbolKind::Function), kFunctionOrder);
+      ASSERT_EQ(engine.SymbolCount(), expected.size() + kFunctionOrder.size());
+      for (const std::string& name : expected) {
+        if (name == "pi" || name == "e") continue;
+        ASSERT_EQ(VariableValue(engine, name), static_cast<double>(name.size()));
+      }
+    }
+    engine.SetTraceSink(trace.Sink());
+  }
+  const std::string count = std::to_string(expected.size() + kFunctionOrder.size());
+  EXPECT_EQ(trace.Lines().front(), "MathEngine destruction: used " + count + " symbols.\n");
 }
 
 TEST(SymbolStoreTest, MacrosAreDefinedReplacedAndRemoved) {

@@ -1,0 +1,61 @@
+// Declaring and removing many variables through typed lines: 100,000 `def` lines, then an
+// `undef` line for each in the order of declaration, the order that once shifted the whole
+// table for every removal. The counters give both phases and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "MathEngine.h"
+
+namespace {
+
+constexpr int kSymbols = 100000;
+
+std::vector<std::string> Lines(const char* keyword) {
+  std::vector<std::string> lines;
+  lines.reserve(kSymbols);
+  for (int i = 0; i < kSymbols; ++i) {
+    std::string line(keyword);
+    line += " v";
+    line += std::to_string(i);
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+double Seconds(std::chrono::steady_clock::duration duration) {
+  return std::chrono::duration<double>(duration).count();
+}
+
+void DeclareThenRemove(benchmark::State& state) {
+  const std::vector<std::string> declarations = Lines("def");
+  const std::vector<std::string> removals = Lines("undef");
+  double declareSeconds = 0;
+  double removeSeconds = 0;
+  std::string shown;
+  for ([[maybe_unused]] auto _ : state) {
+    MathEngine engine;
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& line : declarations) {
+      if (!engine.CalculateForDisplay(line, shown)) state.SkipWithError(line.c_str());
+    }
+    const auto declared = std::chrono::steady_clock::now();
+    for (const std::string& line : removals) {
+      if (!engine.CalculateForDisplay(line, shown)) state.SkipWithError(line.c_str());
+    }
+    const auto removed = std::chrono::steady_clock::now();
+    if (engine.SymbolCount() != 21) state.SkipWithError("symbols left after the removals");
+    declareSeconds += Seconds(declared - start);
+    removeSeconds += Seconds(removed - declared);
+    state.SetIterationTime(Seconds(removed - start));
+  }
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["def_ms"] = 1e3 * declareSeconds / rounds;
+  state.counters["undef_ms"] = 1e3 * removeSeconds / rounds;
+  state.counters["undef/def"] = removeSeconds / declareSeconds;
+}
+BENCHMARK(DeclareThenRemove)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
