@@ -20,7 +20,15 @@
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
 
-static int yylex(YYSTYPE* value, Lexer& lexer) { return lexer.NextToken(*value); }
+/* Running out of memory while reading a token ends the parse through bison's own error path,
+   which also frees the stack it may have grown. */
+static int yylex(YYSTYPE* value, Lexer& lexer) {
+  try {
+    return lexer.NextToken(*value);
+  } catch (const std::bad_alloc&) {
+    return TokenYYerror;
+  }
+}
 static void yyerror(Lexer& lexer, const char* message);
 }
 

@@ -41,6 +41,10 @@ bool MathEngine::ExpandMacros(std::string& line) {
     const std::size_t end = line.find(';', start);
     segment.assign(line, start, end == std::string::npos ? std::string::npos : end - start);
     if (!segment.empty() && !ProcessMacroStatement(segment)) return false;
+    if (expanded.size() + segment.size() > kMaxExpandedLine) {
+      SetStatus(StatusMacroSyntaxError);
+      return false;
+    }
     expanded += segment;
     if (end == std::string::npos) break;
     expanded.push_back(';');
@@ -116,7 +120,21 @@ bool MathEngine::ProcessMacroStatement(std::string& statement) {
     SetStatus(StatusMacroUndefined);
     return false;
   }
+  // The length is known before anything is built, so that a long body used many times fails
+  // without claiming the memory first.
+  std::size_t uses = 0;
+  for (std::size_t at = statement.find(name); at != std::string::npos;
+       at = statement.find(name, at + name.size())) {
+    ++uses;
+  }
+  const std::size_t kept = statement.size() - uses * name.size();
+  if (kept > kMaxExpandedLine ||
+      (!body.empty() && uses > (kMaxExpandedLine - kept) / body.size())) {
+    SetStatus(StatusMacroSyntaxError);
+    return false;
+  }
   std::string expanded;
+  expanded.reserve(kept + uses * body.size());
   std::size_t from = 0;
   for (std::size_t at = statement.find(name); at != std::string::npos;
        at = statement.find(name, from)) {

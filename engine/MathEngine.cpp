@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <new>
 
 #include "BuiltinFunctions.h"
 #include "Lexer.h"
@@ -70,21 +71,32 @@ void MathEngine::Trace(std::string_view text) const {
 // ---- calculation entry -------------------------------------------------------------------
 
 bool MathEngine::Calculate(std::string& line, double& result) {
-  // Only the trace reads the line as typed.
-  if (traceSink) currentLine = line;
-  // Most lines hold neither a macro nor a statistics call: one scan spares both passes.
-  const bool plain =
-      std::none_of(line.begin(), line.end(), [](char c) { return c == '#' || c == '@'; });
-  bool ok = plain || ExpandMacros(line);
-  if (ok && !plain) ok = ApplyStatistics(line, result);
-  if (ok) ok = ParseLine(line);
-  if (ok) result = lastResult;
-  return ok;
+  // A line that runs out of memory fails as one that overflows the parser's stack does, with
+  // the status left as it is; what its statements did before stays done, and the engine goes on.
+  try {
+    // Only the trace reads the line as typed.
+    if (traceSink) currentLine = line;
+    // Most lines hold neither a macro nor a statistics call: one scan spares both passes.
+    const bool plain =
+        std::none_of(line.begin(), line.end(), [](char c) { return c == '#' || c == '@'; });
+    bool ok = plain || ExpandMacros(line);
+    if (ok && !plain) ok = ApplyStatistics(line, result);
+    if (ok) ok = ParseLine(line);
+    if (ok) result = lastResult;
+    return ok;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 bool MathEngine::CalculateForDisplay(std::string_view typed, std::string& shown) {
-  workLine.assign(typed);
   SetStatus(StatusOk);
+  try {
+    workLine.assign(typed);
+  } catch (const std::bad_alloc&) {
+    GetStatusText(&shown);
+    return false;
+  }
   double value = 0.0;
   if (Calculate(workLine, value)) {
     FormatNumber(shown, value);
@@ -107,14 +119,20 @@ bool MathEngine::ParseLine(std::string& text) {
   // The line itself serves as the input buffer, with the newline that ends its last statement
   // appended for the parse and taken off again afterwards.
   text.push_back('\n');
+  // Ends the parse also when it runs out of memory.
+  struct ParseScope {
+    MathEngine& engine;
+    std::string& text;
+    ~ParseScope() {
+      engine.parsing = false;
+      text.pop_back();
+      engine.adapters.clear();
+      engine.retiredCells.clear();
+    }
+  } scope{*this, text};
   Lexer lexer(*this, text);
   parsing = true;
-  const bool accepted = RunParser(lexer);
-  parsing = false;
-  text.pop_back();
-  adapters.clear();
-  retiredCells.clear();
-  return accepted;
+  return RunParser(lexer);
 }
 
 void MathEngine::ReportParseError(ParseError error) {

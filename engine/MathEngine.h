@@ -114,7 +114,10 @@ class MathEngine {
   // How many adapters the lexer has made over the engine's life.
   long AdaptersUsed() const { return adaptersUsed; }
 
-  // Macro pass.
+  // Macro pass. A line that holds a macro may be at most this long once its macros are
+  // expanded; a longer one fails with StatusMacroSyntaxError, so that a short line cannot claim
+  // unbounded memory by using a long macro many times.
+  static constexpr std::size_t kMaxExpandedLine = std::size_t{1} << 20;
   bool ExpandMacros(std::string& line);
   bool ProcessMacroStatement(std::string& statement);
 

@@ -204,5 +204,56 @@ TEST(MacroTest, DirectCallsOfThePass) {
   EXPECT_EQ(line, " 1 + 2 ");
 }
 
+// A line may grow through its macros to kMaxExpandedLine characters and no further; past that
+// it fails in the macro pass, before the expansion is built, and the engine goes on.
+TEST(MacroTest, ExpandedLinesAreBounded) {
+  constexpr std::size_t kLimit = MathEngine::kMaxExpandedLine;
+  MathEngine engine;
+  // 1023 characters, 512 ones.
+  ASSERT_TRUE(Evaluate(engine, "def #m = " + Repeat("1+", 511) + "1; def #empty").ok);
+  // 1024 uses: 1024 * 1023 + 1023 characters, one short of the limit.
+  const std::string uses = Repeat("#m+", 1023) + "#m";
+  static_assert(std::size_t{1024} * 1023 + 1023 == kLimit - 1);
+  struct Case {
+    std::string line;
+    bool ok;
+    double value;
+  };
+  const Case cases[] = {
+      {uses + ";", true, 512 * 1024},
+      // The name is the text at the first `#`, so `#m1` expands as `#m` followed by 1.
+      {uses + "1", true, 512 * 1024 - 1 + 11},
+      {uses + "+1", false, 0},
+      {uses + ";1", false, 0},
+      {"1;" + uses, false, 0},
+      {"def #n = 4; " + uses + "; undef #n", false, 0},
+      // Longer than the limit, though the macro adds nothing.
+      {Repeat("1+", kLimit / 2 - 1) + "11#empty", true, kLimit / 2 + 10},
+      {Repeat("1+", kLimit / 2) + "1#empty", false, 0},
+      // A 10,000-character body used 100,000 times.
+      {"def #big = " + Repeat("1+", 5000) + "; " + Repeat("#big+", 100000) + "#big", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 20) + "... of " + std::to_string(c.line.size()));
+    const Outcome outcome = EvaluateInPlace(engine, c.line);
+    EXPECT_EQ(outcome.ok, c.ok);
+    if (c.ok) {
+      EXPECT_EQ(outcome.value, c.value);
+      EXPECT_EQ(outcome.line.size(), kLimit);
+    } else {
+      EXPECT_EQ(outcome.status, StatusMacroSyntaxError);
+      EXPECT_EQ(outcome.text, kSyntaxError);
+    }
+  }
+  // Definitions before the failing statement stay; the statements after it never ran.
+  EXPECT_EQ(Body(engine, "#n"), "4");
+  EXPECT_EQ(Body(engine, "#big").size(), 10000u);
+  EXPECT_EQ(Evaluate(engine, "#m").value, 512.0);
+
+  std::string statement = uses + "+1";
+  EXPECT_FALSE(engine.ProcessMacroStatement(statement));
+  EXPECT_EQ(engine.GetStatusText(), StatusMacroSyntaxError);
+}
+
 }  // namespace
 }  // namespace termulo_test
