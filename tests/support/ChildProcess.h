@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -71,7 +72,13 @@ inline ChildResult RunInChild(const std::function<int(int report)>& body,
   }
   if (child == 0) {
     close(fds[0]);
-    _exit(body(fds[1]));
+    // An exception ends the child as it ends a program, instead of unwinding into the test
+    // framework's copy in the child.
+    try {
+      _exit(body(fds[1]));
+    } catch (...) {
+      std::abort();
+    }
   }
   close(fds[1]);
   if (started) started(child);
