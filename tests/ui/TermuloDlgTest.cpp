@@ -176,7 +176,7 @@ class TermuloDlgTest : public QObject {
     QVERIFY(!dlg->parentWidget());
   }
 
-  void layoutMatchesTemplate_data() {
+  void placesControlsInDialogUnits_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QRect>("units");
     const struct {
@@ -213,7 +213,7 @@ class TermuloDlgTest : public QObject {
     }
   }
 
-  void layoutMatchesTemplate() {
+  void placesControlsInDialogUnits() {
     QFETCH(QString, control);
     QFETCH(QRect, units);
     QWidget* widget = dlg->findChild<QWidget*>(control);
@@ -239,7 +239,7 @@ class TermuloDlgTest : public QObject {
     list->showPopup();
     QAbstractItemView* open = list->view();
     QTRY_VERIFY(open->isVisible());
-    // The template's 80 units hold the closed box and the open part.
+    // 80 dialog units hold the closed box (12 of them) and the open part.
     QVERIFY(open->window()->height() <= dlg->Layout().ToPixels(QRect(0, 0, 1, 80 - 12)).height());
     QVERIFY(open->verticalScrollBar()->isVisible());
     // Below the closed box, not over it as a menu would be.
@@ -299,7 +299,7 @@ class TermuloDlgTest : public QObject {
     QCOMPARE(Button(button.toLatin1().constData())->text(), caption);
   }
 
-  void tabFollowsTheTemplate() {
+  void tabFollowsTheOrderOfPlacement() {
     Calculate("def #f = 1");
     QVERIFY(Choose("MacroList", "#f"));
     Field("ExpressionEdit")->setFocus();
