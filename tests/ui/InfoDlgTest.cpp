@@ -63,7 +63,7 @@ class InfoDlgTest : public QObject {
     QCOMPARE(help->toPlainText().size(), 2107 - 30);
   }
 
-  void layoutMatchesTemplate_data() {
+  void placesControlsInDialogUnits_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QRect>("units");
     QTest::newRow("icon") << "IconLabel" << QRect(7, 10, 20, 20);
@@ -73,7 +73,7 @@ class InfoDlgTest : public QObject {
     QTest::newRow("heading") << "Allgemeine Hinweise zur Bedienung:" << QRect(30, 40, 115, 8);
   }
 
-  void layoutMatchesTemplate() {
+  void placesControlsInDialogUnits() {
     QFETCH(QString, control);
     QFETCH(QRect, units);
     InfoDlg info;
