@@ -1,5 +1,6 @@
 #include "Interactive.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <histedit.h>
 #include <sys/stat.h>
@@ -20,6 +21,30 @@ namespace termulo_cli {
 namespace {
 
 constexpr int kHistorySize = 1000;
+
+// libedit, loaded only when a terminal asks for it: a calculation from the command line or a
+// pipe then starts without loading it and the libraries it needs.
+struct EditLineLibrary {
+  decltype(&el_init) init = nullptr;
+  decltype(&el_end) end = nullptr;
+  decltype(&el_set) set = nullptr;
+  decltype(&el_get) get = nullptr;
+  decltype(&el_gets) gets = nullptr;
+  decltype(&el_line) line = nullptr;
+  decltype(&el_insertstr) insertString = nullptr;
+  decltype(&el_source) source = nullptr;
+  decltype(&history_init) historyInit = nullptr;
+  decltype(&history_end) historyEnd = nullptr;
+  decltype(&::history) historyOperation = nullptr;
+};
+
+EditLineLibrary edit;
+
+template <typename Function>
+bool Bind(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
 
 volatile std::sig_atomic_t interrupted = 0;
 
@@ -67,7 +92,7 @@ std::vector<std::string> Completions(const MathEngine& engine, std::string_view 
 // Writes the names below the line being edited, in columns across the terminal.
 void ListNames(EditLine* editor, const std::vector<std::string>& names) {
   int columns = 80;
-  el_get(editor, EL_GETTC, "co", &columns);
+  edit.get(editor, EL_GETTC, "co", &columns);
   std::size_t width = 0;
   for (const std::string& name : names) width = std::max(width, name.size() + 2);
   const std::size_t perRow = std::max<std::size_t>(1, static_cast<std::size_t>(columns) / width);
@@ -87,8 +112,8 @@ void ListNames(EditLine* editor, const std::vector<std::string>& names) {
 // them when they agree no further.
 unsigned char Complete(EditLine* editor, int) {
   Calculator* calculator = nullptr;
-  el_get(editor, EL_CLIENTDATA, &calculator);
-  const LineInfo* line = el_line(editor);
+  edit.get(editor, EL_CLIENTDATA, &calculator);
+  const LineInfo* line = edit.line(editor);
   const char* start = line->cursor;
   while (start > line->buffer && IsNameCharacter(start[-1])) --start;
   if (start > line->buffer && (start[-1] == '#' || start[-1] == '@')) --start;
@@ -96,16 +121,13 @@ unsigned char Complete(EditLine* editor, int) {
 
   const std::vector<std::string> names = Completions(calculator->Engine(), word);
   if (names.empty()) return CC_ERROR;
-  std::size_t common = names.front().size();
-  for (const std::string& name : names) {
-    common = std::min(
-        common,
-        static_cast<std::size_t>(
-            std::mismatch(name.begin(), name.begin() + common, names.front().begin()).first -
-            name.begin()));
-  }
+  // The names are sorted: what the first and the last share, all of them share.
+  const std::string& first = names.front();
+  const std::string& last = names.back();
+  const auto common = static_cast<std::size_t>(
+      std::mismatch(first.begin(), first.end(), last.begin(), last.end()).first - first.begin());
   if (common > word.size()) {
-    el_insertstr(editor, names.front().substr(word.size(), common - word.size()).c_str());
+    edit.insertString(editor, first.substr(word.size(), common - word.size()).c_str());
     return CC_REFRESH;
   }
   if (names.size() == 1) return CC_NORM;
@@ -143,16 +165,17 @@ bool MakeFolders(const std::string& path) {
 // that are nobody else's business.
 class HistoryFile {
  public:
-  HistoryFile() : path(HistoryPath()), history(history_init()) {
+  HistoryFile() : path(HistoryPath()), history(edit.historyInit()) {
     HistEvent event;
-    ::history(history, &event, H_SETSIZE, kHistorySize);
-    ::history(history, &event, H_SETUNIQUE, 1);
+    edit.historyOperation(history, &event, H_SETSIZE, kHistorySize);
+    edit.historyOperation(history, &event, H_SETUNIQUE, 1);
     errno = 0;
-    if (!path.empty() && ::history(history, &event, H_LOAD, path.c_str()) < 0 && errno != ENOENT) {
+    if (!path.empty() && edit.historyOperation(history, &event, H_LOAD, path.c_str()) < 0 &&
+        errno != ENOENT) {
       Warn("cannot read");
     }
   }
-  ~HistoryFile() { history_end(history); }
+  ~HistoryFile() { edit.historyEnd(history); }
   HistoryFile(const HistoryFile&) = delete;
   HistoryFile& operator=(const HistoryFile&) = delete;
 
@@ -161,7 +184,7 @@ class HistoryFile {
   // Adds a line and saves the list at once, so that a closed terminal loses nothing.
   void Add(const std::string& line) {
     HistEvent event;
-    ::history(history, &event, H_ENTER, line.c_str());
+    edit.historyOperation(history, &event, H_ENTER, line.c_str());
     if (!path.empty() && !Save()) Warn("cannot write");
   }
 
@@ -176,7 +199,8 @@ class HistoryFile {
       return false;
     }
     HistEvent event;
-    const bool saved = fchmod(fd, 0600) == 0 && ::history(history, &event, H_SAVE_FP, file) >= 0;
+    const bool saved =
+        fchmod(fd, 0600) == 0 && edit.historyOperation(history, &event, H_SAVE_FP, file) >= 0;
     return std::fclose(file) == 0 && saved;
   }
 
@@ -199,20 +223,40 @@ bool IsBlank(std::string_view line) {
 
 }  // namespace
 
+bool LoadLineEditor() {
+  void* library = dlopen(TERMULO_LIBEDIT_SONAME, RTLD_NOW | RTLD_LOCAL);
+  EditLineLibrary loaded;
+  if (library != nullptr && Bind(library, "el_init", loaded.init) &&
+      Bind(library, "el_end", loaded.end) && Bind(library, "el_set", loaded.set) &&
+      Bind(library, "el_get", loaded.get) && Bind(library, "el_gets", loaded.gets) &&
+      Bind(library, "el_line", loaded.line) && Bind(library, "el_insertstr", loaded.insertString) &&
+      Bind(library, "el_source", loaded.source) &&
+      Bind(library, "history_init", loaded.historyInit) &&
+      Bind(library, "history_end", loaded.historyEnd) &&
+      Bind(library, "history", loaded.historyOperation)) {
+    edit = loaded;
+    return true;
+  }
+  std::fprintf(stderr, "termulo-cli: no line editing: %s\n", dlerror());
+  if (library != nullptr) dlclose(library);
+  return false;
+}
+
 int RunInteractive(Calculator& calculator, Output& output) {
   // The line editor reads characters as the terminal's locale encodes them.
   std::setlocale(LC_CTYPE, "");
-  HistoryFile recall;
-  EditLine* editor = el_init("termulo-cli", stdin, stdout, stderr);
-  el_set(editor, EL_CLIENTDATA, &calculator);
-  el_set(editor, EL_PROMPT, Prompt);
-  el_set(editor, EL_EDITOR, "emacs");
-  el_set(editor, EL_HIST, history, recall.Get());
-  el_set(editor, EL_SIGNAL, 1);
-  el_set(editor, EL_ADDFN, "termulo-complete", "Complete the name before the cursor", Complete);
-  el_set(editor, EL_BIND, "^I", "termulo-complete", nullptr);
-  el_set(editor, EL_BIND, "^R", "em-inc-search-prev", nullptr);
-  el_source(editor, nullptr);
+  HistoryFile historyFile;
+  EditLine* editor = edit.init("termulo-cli", stdin, stdout, stderr);
+  if (editor == nullptr) return errno;
+  edit.set(editor, EL_CLIENTDATA, &calculator);
+  edit.set(editor, EL_PROMPT, Prompt);
+  edit.set(editor, EL_EDITOR, "emacs");
+  edit.set(editor, EL_HIST, edit.historyOperation, historyFile.Get());
+  edit.set(editor, EL_SIGNAL, 1);
+  edit.set(editor, EL_ADDFN, "termulo-complete", "Complete the name before the cursor", Complete);
+  edit.set(editor, EL_BIND, "^I", "termulo-complete", nullptr);
+  edit.set(editor, EL_BIND, "^R", "em-inc-search-prev", nullptr);
+  edit.source(editor, nullptr);
 
   // Ctrl-C interrupts the read of the line being typed, which is then dropped.
   struct sigaction onInterrupt {};
@@ -225,10 +269,10 @@ int RunInteractive(Calculator& calculator, Output& output) {
   while (output.Flush()) {
     interrupted = 0;
     int count = 0;
-    const char* text = el_gets(editor, &count);
+    const char* text = edit.gets(editor, &count);
     if (interrupted != 0) {
       // The cursor goes to the end of the dropped line before the next prompt.
-      const LineInfo* line = el_line(editor);
+      const LineInfo* line = edit.line(editor);
       output.Text(
           std::string_view(line->cursor, static_cast<std::size_t>(line->lastchar - line->cursor)));
       output.Line("^C");
@@ -244,12 +288,12 @@ int RunInteractive(Calculator& calculator, Output& output) {
     }
     std::string line(text, static_cast<std::size_t>(count));
     if (line.ends_with('\n')) line.pop_back();
-    if (!IsBlank(line)) recall.Add(line);
+    if (!IsBlank(line)) historyFile.Add(line);
     if (!calculator.Run(line)) break;
   }
 
   sigaction(SIGINT, &previous, nullptr);
-  el_end(editor);
+  edit.end(editor);
   return readError;
 }
 

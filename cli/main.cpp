@@ -188,8 +188,6 @@ int main(int argc, char** argv) {
   Options options;
   if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
 
-  const bool interactive =
-      options.lines.empty() && isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
   Output output(isatty(STDOUT_FILENO) != 0);
   if (options.help || options.version) {
     output.Text(options.help ? kUsage : "termulo-cli " TERMULO_VERSION "\n");
@@ -208,6 +206,9 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }
 
+  // Without the line editor a terminal is read like any other input.
+  const bool interactive = options.lines.empty() && isatty(STDIN_FILENO) != 0 &&
+                           isatty(STDOUT_FILENO) != 0 && termulo_cli::LoadLineEditor();
   int readError = 0;
   if (interactive) {
     readError = termulo_cli::RunInteractive(calculator, output);
