@@ -28,6 +28,9 @@ constexpr std::string_view kLineEnd = "\r\r\n";
 
 // Files of an older version than this are refused.
 constexpr double kMinimumVersion = 0.52;
+constexpr std::string_view kMinimumVersionText = "0.52";
+
+std::string SystemReason(int error) { return std::generic_category().message(error); }
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -89,6 +92,17 @@ double ReadNumber(std::string_view text) {
   return error == std::errc() ? value : 0;
 }
 
+// Whether ReadNumber finds a number at the start of `text`, rather than giving 0 for want of one.
+bool BeginsWithNumber(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-')) return false;
+  }
+  double value = 0;
+  return std::from_chars(text.data(), text.data() + text.size(), value).ptr != text.data();
+}
+
 // "%-.15f" without the locale's decimal point. Large values need up to 309 integer digits.
 std::string_view FormatValue(double value, char (&buffer)[400]) {
   const auto result =
@@ -117,6 +131,8 @@ class FileWriter {
         continue;
       } else {
         ok = false;
+        // A write that wrote nothing and reported nothing counts as a full disk.
+        error = count < 0 ? errno : ENOSPC;
       }
     }
     buffer.clear();
@@ -124,11 +140,14 @@ class FileWriter {
   }
 
   bool Ok() const { return ok; }
+  // The system's error number of the failed write.
+  int Error() const { return error; }
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
   int fd;
   bool ok = true;
+  int error = 0;
   std::string buffer;
 };
 
@@ -160,19 +179,26 @@ class TemporaryFile {
         name = std::move(candidate);
         return true;
       }
-      if (errno != EEXIST) return false;
+      if (errno != EEXIST) {
+        error = errno;
+        return false;
+      }
     }
+    error = EEXIST;
     return false;
   }
 
   int Descriptor() const { return fd; }
+  // The system's error number of the failed Create or Commit.
+  int Error() const { return error; }
 
   // Flushes the file to disk and moves it over `target`.
   bool Commit(const std::string& target) {
-    const bool synced = fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
+    if (fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
     fd = -1;
-    if (!synced || !closed || rename(name.c_str(), target.c_str()) != 0) return false;
+    if (error == 0 && rename(name.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) return false;
     name.clear();
     // The rename itself lasts only once the folder is on disk; the file is in place either way.
     const int folderFd =
@@ -186,6 +212,7 @@ class TemporaryFile {
 
  private:
   int fd = -1;
+  int error = 0;
   std::string name;
   std::string folder;
 };
@@ -193,19 +220,35 @@ class TemporaryFile {
 // Where a save goes and which permissions the new file keeps. A symbolic link is followed so
 // that it survives the save. Anything but a regular file at the path is refused, since renaming
 // over it would replace a folder, a device or a pipe rather than write into it; so is a file the
-// caller may not write, which writing in place would not have changed either.
-bool PrepareTarget(const std::string& path, std::string& target, mode_t& mode, bool& keepMode) {
+// caller may not write, which writing in place would not have changed either. On false
+// `failure` says why.
+bool PrepareTarget(const std::string& path, std::string& target, mode_t& mode, bool& keepMode,
+                   std::string& failure) {
   target = path;
   struct stat info {};
   if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
     char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return false;
+    if (resolved == nullptr) {
+      failure = SystemReason(errno);
+      return false;
+    }
     target = resolved;
     std::free(resolved);
   }
   keepMode = false;
   if (stat(target.c_str(), &info) == 0) {
-    if (!S_ISREG(info.st_mode) || access(target.c_str(), W_OK) != 0) return false;
+    if (S_ISDIR(info.st_mode)) {
+      failure = SystemReason(EISDIR);
+      return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+      failure = "not a regular file";
+      return false;
+    }
+    if (access(target.c_str(), W_OK) != 0) {
+      failure = SystemReason(errno);
+      return false;
+    }
     mode = info.st_mode & 07777;
     keepMode = true;
   }
@@ -214,15 +257,27 @@ bool PrepareTarget(const std::string& path, std::string& target, mode_t& mode, b
 
 }  // namespace
 
+const std::string& MathEngine::StateFailure() const { return stateFailure; }
+
 bool MathEngine::SaveState(const std::string& path) const {
+  stateFailure.clear();
+  const auto fail = [this, &path](std::string_view reason) {
+    stateFailure = path + ": ";
+    stateFailure.append(reason);
+    return false;
+  };
+
   std::string target;
   mode_t mode = 0;
   bool keepMode = false;
-  if (!PrepareTarget(path, target, mode, keepMode)) return false;
+  std::string reason;
+  if (!PrepareTarget(path, target, mode, keepMode, reason)) return fail(reason);
 
   TemporaryFile file;
-  if (!file.Create(target.substr(0, target.rfind('/') + 1))) return false;
-  if (keepMode && fchmod(file.Descriptor(), mode) != 0) return false;
+  if (!file.Create(target.substr(0, target.rfind('/') + 1))) {
+    return fail(SystemReason(file.Error()));
+  }
+  if (keepMode && fchmod(file.Descriptor(), mode) != 0) return fail(SystemReason(errno));
 
   FileWriter out(file.Descriptor());
   out.Put("[Allgemein]");
@@ -249,19 +304,34 @@ bool MathEngine::SaveState(const std::string& path) const {
     out.Put(it->second);
     out.Put(kLineEnd);
   }
-  return out.Flush() && file.Commit(target);
+  if (!out.Flush()) return fail(SystemReason(out.Error()));
+  if (!file.Commit(target)) return fail(SystemReason(file.Error()));
+  return true;
 }
 
 bool MathEngine::LoadState(const std::string& path) {
-  ConfigFileReader reader(traceSink);
-  if (!reader.Read(path)) return false;
-  const int general = reader.FindSection("Allgemein");
-  if (general < 0) return false;
-  const int version = reader.FindKey("Version", general);
-  if (version < 0) return false;
-  // Written so that a version of "nan" is refused too.
-  if (!(ReadNumber(reader.Values()[static_cast<std::size_t>(version)]) >= kMinimumVersion)) {
+  stateFailure.clear();
+  const auto fail = [this, &path](std::string_view reason) {
+    stateFailure = path + ": ";
+    stateFailure.append(reason);
     return false;
+  };
+
+  ConfigFileReader reader(traceSink);
+  if (!reader.Read(path)) return fail(reader.Failure());
+  const int general = reader.FindSection("Allgemein");
+  if (general < 0) return fail("no section [Allgemein]");
+  const int version = reader.FindKey("Version", general);
+  if (version < 0) return fail("no key Version in section [Allgemein]");
+  const std::string_view versionText = reader.Values()[static_cast<std::size_t>(version)];
+  const double versionNumber = ReadNumber(versionText);
+  // Written so that a version of "nan" is refused too.
+  if (!(versionNumber >= kMinimumVersion)) {
+    if (std::isnan(versionNumber) || !BeginsWithNumber(versionText)) {
+      return fail("version \"" + std::string(versionText) + "\" is not a number");
+    }
+    return fail("version " + std::string(versionText) + " is older than " +
+                std::string(kMinimumVersionText));
   }
 
   // From here on the load replaces everything and cannot fail.
