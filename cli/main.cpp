@@ -181,6 +181,12 @@ int WriteFailed(const Output& output) {
   return kExitFailure;
 }
 
+// The dialog's message, then the file and what went wrong with it.
+int StateFailed(const char* message, const MathEngine& engine) {
+  std::fprintf(stderr, "%s\ntermulo-cli: %s\n", message, engine.StateFailure().c_str());
+  return kExitFailure;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,8 +208,7 @@ int main(int argc, char** argv) {
   }
 
   if (!options.loadPath.empty() && !engine.LoadState(options.loadPath)) {
-    std::fputs("Der Zustand von MathEngine() konnte nicht geladen werden !\n", stderr);
-    return kExitFailure;
+    return StateFailed("Der Zustand von MathEngine() konnte nicht geladen werden !", engine);
   }
 
   // Without the line editor a terminal is read like any other input.
@@ -227,8 +232,7 @@ int main(int argc, char** argv) {
   }
 
   if (!options.savePath.empty() && !engine.SaveState(options.savePath)) {
-    std::fputs("Der Zustand von MathEngine() konnte nicht gespeichert werden !\n", stderr);
-    return kExitFailure;
+    return StateFailed("Der Zustand von MathEngine() konnte nicht gespeichert werden !", engine);
   }
   return calculator.AllSucceeded() ? kExitOk : kExitLineFailed;
 }

@@ -6,9 +6,10 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake bison clang libclang-rt-14-dev clang-format
-  qt6-base-dev fonts-dejavu-core
+  g++ cmake pkg-config bison clang libclang-rt-14-dev clang-format
+  qt6-base-dev fonts-dejavu-core libedit-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
+  python3 man-db groff-base
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(hyperfine bc speedcrunch xvfb xauth xdotool x11-utils imagemagick)

@@ -259,6 +259,76 @@ class OptionTests(unittest.TestCase):
                 self.assertEqual((result.stdout, result.returncode), (b"", 2))
 
 
+def as_ordinary_user():
+    """Root may read and write anything, so permission cases run as nobody."""
+    if os.geteuid() == 0:
+        os.setgroups([])
+        os.setgid(65534)
+        os.setuid(65534)
+
+
+class LoadSaveTests(unittest.TestCase):
+    """A failed load or save keeps the dialog's sentence and tells which file and why."""
+
+    LOAD_FAILED = "Der Zustand von MathEngine() konnte nicht geladen werden !\n"
+    SAVE_FAILED = "Der Zustand von MathEngine() konnte nicht gespeichert werden !\n"
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+        os.chmod(self.folder, 0o777)
+
+    def path(self, name, content=None, mode=None):
+        path = os.path.join(self.folder, name)
+        if content is not None:
+            with open(path, "w") as file:
+                file.write(content)
+        if mode is not None:
+            os.chmod(path, mode)
+        return path
+
+    def test_load_failures(self):
+        os.mkdir(self.path("sub"))
+        cases = [
+            # name, path, as nobody, reason
+            ("missing", self.path("missing.tul"), False, os.strerror(errno.ENOENT)),
+            ("folder", self.path("sub"), False, os.strerror(errno.EISDIR)),
+            ("unreadable", self.path("locked.tul", "[Allgemein]\nVersion = 0.52\n", 0),
+             True, os.strerror(errno.EACCES)),
+            ("not a state file", self.path("text.tul", "[Allgemein]\nVersion = 0.52\nhello\n"),
+             False, 'line 3: no "=" in the line'),
+            ("old version", self.path("old.tul", "[Allgemein]\nVersion = 0.51\n"), False,
+             "version 0.51 is older than 0.52"),
+        ]
+        for name, path, as_nobody, reason in cases:
+            with self.subTest(name):
+                result = run(["--load", path, "1+1"], b"2+2\n",
+                             preexec_fn=as_ordinary_user if as_nobody else None)
+                self.assertEqual(result.stderr.decode(),
+                                 f"{self.LOAD_FAILED}termulo-cli: {path}: {reason}\n")
+                self.assertEqual((result.stdout, result.returncode), (b"", 2))
+
+    def test_save_failures(self):
+        os.mkdir(self.path("sub"))
+        cases = [
+            ("missing folder", self.path("nofolder/s.tul"), False, os.strerror(errno.ENOENT)),
+            ("folder", self.path("sub"), False, os.strerror(errno.EISDIR)),
+            ("read-only file", self.path("readonly.tul", "old", 0o444), True,
+             os.strerror(errno.EACCES)),
+            ("device", "/dev/full", False, "not a regular file"),
+        ]
+        for name, path, as_nobody, reason in cases:
+            with self.subTest(name):
+                # The lines are calculated and shown before the save fails.
+                result = run(["-s", path, "def a = 2", "nosuch"],
+                             preexec_fn=as_ordinary_user if as_nobody else None)
+                self.assertEqual(result.stderr.decode(),
+                                 f"{self.SAVE_FAILED}termulo-cli: {path}: {reason}\n")
+                self.assertEqual(result.stdout.decode(), f"2\n{UNDECLARED}\n")
+                self.assertEqual(result.returncode, 2)
+
+
 class Terminal:
     """termulo-cli on a pseudo-terminal, as a person at a terminal meets it."""
 
