@@ -28,6 +28,7 @@ struct EditLineLibrary {
   decltype(&el_init) init = nullptr;
   decltype(&el_end) end = nullptr;
   decltype(&el_set) set = nullptr;
+  decltype(&el_wset) wideSet = nullptr;
   decltype(&el_get) get = nullptr;
   decltype(&el_gets) gets = nullptr;
   decltype(&el_line) line = nullptr;
@@ -228,8 +229,9 @@ bool LoadLineEditor() {
   EditLineLibrary loaded;
   if (library != nullptr && Bind(library, "el_init", loaded.init) &&
       Bind(library, "el_end", loaded.end) && Bind(library, "el_set", loaded.set) &&
-      Bind(library, "el_get", loaded.get) && Bind(library, "el_gets", loaded.gets) &&
-      Bind(library, "el_line", loaded.line) && Bind(library, "el_insertstr", loaded.insertString) &&
+      Bind(library, "el_wset", loaded.wideSet) && Bind(library, "el_get", loaded.get) &&
+      Bind(library, "el_gets", loaded.gets) && Bind(library, "el_line", loaded.line) &&
+      Bind(library, "el_insertstr", loaded.insertString) &&
       Bind(library, "el_source", loaded.source) &&
       Bind(library, "history_init", loaded.historyInit) &&
       Bind(library, "history_end", loaded.historyEnd) &&
@@ -253,7 +255,9 @@ int RunInteractive(Calculator& calculator, Output& output) {
   edit.set(editor, EL_EDITOR, "emacs");
   edit.set(editor, EL_HIST, edit.historyOperation, historyFile.Get());
   edit.set(editor, EL_SIGNAL, 1);
-  edit.set(editor, EL_ADDFN, "termulo-complete", "Complete the name before the cursor", Complete);
+  // The wide form keeps the texts it is given, where the narrow one leaks copies of them.
+  edit.wideSet(editor, EL_ADDFN, L"termulo-complete", L"Complete the name before the cursor",
+               Complete);
   edit.set(editor, EL_BIND, "^I", "termulo-complete", nullptr);
   edit.set(editor, EL_BIND, "^R", "em-inc-search-prev", nullptr);
   edit.source(editor, nullptr);

@@ -21,6 +21,7 @@ import unittest
 
 CLI = os.environ["TERMULO_CLI"]
 VERSION = os.environ["TERMULO_VERSION"]
+LIBEDIT = os.environ["TERMULO_LIBEDIT_SONAME"]
 TIMEOUT = 10
 UNDECLARED = "Verwendung eines unbekannten Symbols ohne Deklaration !"
 
@@ -488,6 +489,19 @@ class TerminalTests(unittest.TestCase):
         terminal.type("\x04")
         self.assertEqual(terminal.end(), 0)
         self.assertEqual(terminal.log.count(b"history file"), 1)
+
+    def test_without_the_line_editor_the_terminal_is_read_plainly(self):
+        broken = os.path.join(self.home, "lib")
+        os.mkdir(broken)
+        with open(os.path.join(broken, LIBEDIT), "w") as library:
+            library.write("not a library")
+        terminal = Terminal(self, {**self.env, "LD_LIBRARY_PATH": broken})
+        terminal.expect("termulo-cli: no line editing: [^\r]*\r\n")
+        os.write(terminal.fd, b"def x = 3\nx*2\n")
+        terminal.expect("\r\n6\r\n")
+        os.write(terminal.fd, b"\x04")
+        self.assertEqual(terminal.end(), 0)
+        self.assertNotIn(b"> ", terminal.log)
 
     def test_a_terminal_on_one_side_changes_nothing(self):
         lines = b"def x = 3\nx*2\nnosuch\n"
