@@ -170,9 +170,15 @@ class HistoryFile {
     HistEvent event;
     edit.historyOperation(history, &event, H_SETSIZE, kHistorySize);
     edit.historyOperation(history, &event, H_SETUNIQUE, 1);
+    if (path.empty()) return;
+    // A file that is missing or empty holds no lines yet.
+    struct stat file {};
+    if (stat(path.c_str(), &file) != 0) {
+      if (errno != ENOENT) Warn("cannot read");
+      return;
+    }
     errno = 0;
-    if (!path.empty() && edit.historyOperation(history, &event, H_LOAD, path.c_str()) < 0 &&
-        errno != ENOENT) {
+    if (file.st_size > 0 && edit.historyOperation(history, &event, H_LOAD, path.c_str()) < 0) {
       Warn("cannot read");
     }
   }

@@ -455,7 +455,12 @@ class TerminalTests(unittest.TestCase):
     def test_recall_carries_over_to_the_next_run(self):
         state_home = os.path.join(self.home, "state")
         env = {**self.env, "XDG_STATE_HOME": state_home}
+        # An empty file is an empty history, not a fault.
+        os.makedirs(os.path.dirname(self.history_file(state_home)))
+        with open(self.history_file(state_home), "w"):
+            pass
         first = Terminal(self, env)
+        self.assertEqual(first.expect("> "), "> ")
         first.ask("def y = 20\r", "20")
         first.ask("y/0\r", "inf")
         first.ask("nosuch\r", UNDECLARED)
