@@ -281,10 +281,7 @@ int RunInteractive(Calculator& calculator, Output& output) {
     int count = 0;
     const char* text = edit.gets(editor, &count);
     if (interrupted != 0) {
-      // The cursor goes to the end of the dropped line before the next prompt.
-      const LineInfo* line = edit.line(editor);
-      output.Text(
-          std::string_view(line->cursor, static_cast<std::size_t>(line->lastchar - line->cursor)));
+      // Shown where the cursor is, as the terminal itself would echo it.
       output.Line("^C");
       continue;
     }
