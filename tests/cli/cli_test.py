@@ -83,18 +83,19 @@ class ReaderGoneTests(unittest.TestCase):
 
     def read_one_line_and_leave(self, preexec_fn=None):
         lines = b"1+1\n" * 200000
+        # Unbuffered, so that nothing is left to flush into the broken pipe at the end.
         with subprocess.Popen([CLI], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, preexec_fn=preexec_fn) as cli:
+                              stderr=subprocess.PIPE, preexec_fn=preexec_fn, bufsize=0) as cli:
             try:
                 cli.stdin.write(b"1+1\n")
-                cli.stdin.flush()
                 self.assertEqual(read_line(cli.stdout, time.monotonic() + TIMEOUT), "2\n")
                 cli.stdout.close()
                 try:
-                    cli.stdin.write(lines)
-                    cli.stdin.close()
+                    while lines:
+                        lines = lines[cli.stdin.write(lines):]
                 except BrokenPipeError:
                     pass
+                cli.stdin.close()
                 status = cli.wait(timeout=TIMEOUT)
                 return status, cli.stderr.read()
             finally:
