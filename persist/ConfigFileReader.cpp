@@ -1,16 +1,12 @@
 #include "ConfigFileReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
-#include <cerrno>
 #include <cstddef>
 #include <string>
-#include <system_error>
 #include <utility>
+
+#include "WholeFile.h"
 
 namespace {
 
@@ -48,47 +44,6 @@ bool IsComment(std::string_view line) {
     if (static_cast<unsigned char>(c) > 0x20) return c == ';';
   }
   return false;
-}
-
-// The whole file, or what could be read of it before a read error. False when the path cannot
-// be opened or is not a regular file; `failure` then says why. O_NONBLOCK keeps the open of a
-// FIFO from waiting for a writer; it changes nothing for regular files.
-bool ReadWholeFile(const std::string& path, std::string& content, std::string& failure) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    failure = std::generic_category().message(errno);
-    return false;
-  }
-  struct stat info {};
-  const bool found = fstat(fd, &info) == 0;
-  if (!found || !S_ISREG(info.st_mode)) {
-    if (!found) {
-      failure = std::generic_category().message(errno);
-    } else if (S_ISDIR(info.st_mode)) {
-      failure = std::generic_category().message(EISDIR);
-    } else {
-      failure = "not a regular file";
-    }
-    close(fd);
-    return false;
-  }
-  // One byte more than the size, so that end of file is seen without growing the buffer.
-  content.resize(static_cast<std::size_t>(info.st_size) + 1);
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == content.size()) content.resize(2 * content.size());
-    const ssize_t count = read(fd, content.data() + filled, content.size() - filled);
-    if (count > 0) {
-      filled += static_cast<std::size_t>(count);
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
-    }
-  }
-  content.resize(filled);
-  close(fd);
-  return true;
 }
 
 }  // namespace
