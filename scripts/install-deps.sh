@@ -7,7 +7,7 @@
 set -euo pipefail
 
 # Build and start.
-packages=(g++ cmake bison qt6-base-dev fonts-dejavu-core)
+packages=(g++ cmake pkg-config bison qt6-base-dev fonts-dejavu-core libedit-dev)
 for option in "$@"; do
   case $option in
     --test)
@@ -15,6 +15,8 @@ for option in "$@"; do
       # benchmark libraries, since the tests also compile the benchmarks.
       packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev clang-format)
       packages+=(libbenchmark-dev libmuparser-dev)
+      # termulo-cli through pipes and a pseudo-terminal, and its manual pages.
+      packages+=(python3 man-db groff-base)
       ;;
     --bench)
       packages+=(libbenchmark-dev libmuparser-dev)
