@@ -7,8 +7,10 @@ set -euo pipefail
 
 packages=(
   g++ cmake bison clang libclang-rt-14-dev clang-format
-  qt6-base-dev fonts-dejavu-core
+  qt6-base-dev fonts-dejavu-core librsvg2-bin
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
+  # building and checking the Debian package
+  dpkg-dev file lintian appstream desktop-file-utils xvfb xdotool x11-utils openbox wmctrl
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(hyperfine bc speedcrunch xvfb xauth xdotool x11-utils imagemagick)
