@@ -75,10 +75,10 @@ for size in 16 32 48 64 128 256; do
   icon=$work/deb/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png
   [[ $(file -b "$icon") == "PNG image data, $size x $size,"* ]] || fail "no $size pixel icon"
 done
-# Everything the project installs is in the package, the manual pages too.
+# Everything the project installs is in the package, the manual pages too (compressed there).
 DESTDIR=$work/install cmake --install "$build" --prefix /usr >/dev/null
-diff <(cd "$work/install" && find . ! -type d | sort) \
-  <(cd "$work/deb" && find . ! -type d | sort) || fail "the package differs from the install"
+files() { (cd "$1" && find . ! -type d | sed 's#^\(./usr/share/man/.*\)\.gz$#\1#' | sort); }
+diff <(files "$work/install") <(files "$work/deb") || fail "the package differs from the install"
 
 desktop-file-validate "$work/deb/usr/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "$work/deb/usr/share/metainfo/$app_id.metainfo.xml"
