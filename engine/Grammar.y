@@ -2,6 +2,8 @@
 
 %require "3.8"
 %define api.pure full
+%define api.token.prefix {Token}
+%define parse.error custom
 %define api.value.type {TokenValue}
 %param {Lexer& lexer}
 
@@ -20,13 +22,9 @@
 
 static int yylex(YYSTYPE* value, Lexer& lexer) { return lexer.NextToken(*value); }
 static void yyerror(Lexer& lexer, const char* message);
-
-static double ReadVariable(Lexer& lexer, const TokenValue& variable) {
-  return *lexer.Engine().Adapter(variable.adapter).value;
-}
 }
 
-%token NUMBER 257 VARIABLE 258 FUNCTION 259
+%token NumberLiteral 257 Variable 258 Function 259
 
 %precedence '='
 %left '+' '-'
@@ -46,7 +44,7 @@ input
 
 statement
   : terminator
-  | expression terminator       { lexer.Engine().SetResult($1.number); }
+  | expression terminator       { lexer.SetResult($1.number); }
   ;
 
 terminator
@@ -55,11 +53,10 @@ terminator
   ;
 
 expression
-  : NUMBER                      { $$.number = $1.number; }
-  | VARIABLE                    { $$.number = ReadVariable(lexer, $1); }
-  | VARIABLE '=' expression     { *lexer.Engine().Adapter($1.adapter).value = $3.number;
-                                  $$.number = $3.number; }
-  | FUNCTION '(' expression ')' { $$.number = lexer.Engine().Adapter($1.adapter).function($3.number); }
+  : NumberLiteral               { $$.number = $1.number; }
+  | Variable                    { $$.number = lexer.Cell($1); }
+  | Variable '=' expression     { $$.number = lexer.Cell($1) = $3.number; }
+  | Function '(' expression ')' { $$.number = lexer.Function($1)($3.number); }
   | expression '+' expression   { $$.number = $1.number + $3.number; }
   | expression '-' expression   { $$.number = $1.number - $3.number; }
   | expression '*' expression   { $$.number = $1.number * $3.number; }
@@ -75,17 +72,16 @@ expression
 
 %%
 
-/* Bison's own messages, mapped onto the two cases the engine knows. */
-static void yyerror(Lexer& lexer, const char* message) {
-  MathEngine& engine = lexer.Engine();
-  const std::string_view text(message);
-  if (text == "syntax error") {
-    engine.ReportParseError("parse error");
-  } else if (text == "memory exhausted") {
-    engine.ReportParseError("parser stack overflow");
-  } else {
-    engine.ReportParseError(text);
-  }
+/* Every syntax error, whatever the token. */
+static int yyreport_syntax_error(const yypcontext_t*, Lexer& lexer) {
+  lexer.ReportSyntaxError();
+  lexer.Reset();
+  return 0;
+}
+
+/* With syntax errors reported above, bison's only other message is that its stacks are full. */
+static void yyerror(Lexer& lexer, const char*) {
+  lexer.ReportStackExhausted();
   lexer.Reset();
 }
 

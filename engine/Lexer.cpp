@@ -1,5 +1,6 @@
 #include "Lexer.h"
 
+#include "Grammar.h"
 #include "Numbers.h"
 
 namespace {
@@ -27,14 +28,14 @@ std::string_view Lexer::ReadName() {
 int Lexer::Fail(int code) {
   declarationPending = false;
   if (code != StatusOk) engine.SetStatus(code);
-  return TokenError;
+  return TokenYYUNDEF;
 }
 
 int Lexer::NextToken(TokenValue& value) {
   SkipBlanks();
   if (readPosition >= input.size()) {
     readPosition = 0;
-    return TokenEnd;
+    return TokenYYEOF;
   }
 
   const char c = input[readPosition];

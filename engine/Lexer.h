@@ -7,6 +7,15 @@
 
 #include "MathEngine.h"
 
+// The record the lexer makes for a variable or function token. It lives while the line that
+// holds the token is parsed; `name` points into that line.
+struct SymbolAdapter {
+  std::string_view name;
+  int token = 0;
+  double* value = nullptr;
+  MathFunction function = nullptr;
+};
+
 // The semantic value of a token or of an expression. Trivial on purpose: the parser keeps an
 // array of them in its frame, which must cost nothing to set up.
 struct TokenValue {
@@ -21,7 +30,15 @@ class Lexer {
 
   int NextToken(TokenValue& value);
   void Reset() { readPosition = 0; }
-  MathEngine& Engine() { return engine; }
+
+  // What the grammar's actions need of the engine.
+  double& Cell(const TokenValue& variable) const { return *engine.Adapter(variable.adapter).value; }
+  MathFunction Function(const TokenValue& function) const {
+    return engine.Adapter(function.adapter).function;
+  }
+  void SetResult(double value) { engine.SetResult(value); }
+  void ReportSyntaxError() { engine.ReportParseError(MathEngine::ParseError::Syntax); }
+  void ReportStackExhausted() { engine.ReportParseError(MathEngine::ParseError::StackExhausted); }
 
  private:
   static constexpr std::size_t kMaxNameLength = 255;

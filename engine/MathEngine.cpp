@@ -110,13 +110,11 @@ bool MathEngine::ParseLine(std::string& text) {
   return accepted;
 }
 
-void MathEngine::ReportParseError(std::string_view message) {
-  if (message == "parse error" && status == StatusOk) status = StatusSyntaxError;
+void MathEngine::ReportParseError(ParseError error) {
+  if (error == ParseError::Syntax && status == StatusOk) status = StatusSyntaxError;
   if (traceSink) {
-    std::string line = "yyparse() error message: ";
-    line.append(message);
-    line.push_back('\n');
-    Trace(line);
+    Trace(error == ParseError::Syntax ? "yyparse() error message: parse error\n"
+                                      : "yyparse() error message: parser stack overflow\n");
   }
 }
 
@@ -143,7 +141,7 @@ int MathEngine::FindSymbol(std::string_view name) const {
 void MathEngine::AppendSymbol(std::string_view name, SymbolKind kind, SymbolValue value,
                               bool system) {
   symbolNames.emplace_back(name);
-  symbolKinds.push_back(static_cast<std::int32_t>(kind));
+  symbolKinds.push_back(kind);
   symbolValues.push_back(std::move(value));
   systemFlags.push_back(system ? 1 : 0);
   symbolIndex.Insert(symbolNames.size() - 1, symbolNames);
@@ -163,7 +161,7 @@ void MathEngine::RemoveSymbolAt(std::size_t index) {
 void MathEngine::RemoveAllVariables() {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < symbolNames.size(); ++i) {
-    if (symbolKinds[i] == static_cast<std::int32_t>(SymbolKind::Variable)) {
+    if (symbolKinds[i] == SymbolKind::Variable) {
       if (parsing) retiredCells.push_back(std::move(symbolValues[i].cell));
       continue;
     }
@@ -209,7 +207,7 @@ bool MathEngine::DefineMacro(std::string_view name, std::string_view body) {
 
 SymbolKind MathEngine::GetSymbolKind(std::string_view name) const {
   const int index = FindSymbol(name);
-  if (index >= 0) return static_cast<SymbolKind>(symbolKinds[index]);
+  if (index >= 0) return symbolKinds[index];
   return macros.find(name) != macros.end() ? SymbolKind::Macro : SymbolKind::None;
 }
 
@@ -218,7 +216,7 @@ SymbolKind MathEngine::LookupSymbol(std::string_view name, SymbolTarget& target,
   if (systemFlag != nullptr) *systemFlag = false;
   const int index = FindSymbol(name);
   if (index < 0) return SymbolKind::None;
-  const auto kind = static_cast<SymbolKind>(symbolKinds[index]);
+  const SymbolKind kind = symbolKinds[index];
   if (kind == SymbolKind::Variable) {
     target.cell = symbolValues[index].cell.get();
   } else {
@@ -262,7 +260,7 @@ int MathEngine::FillNameList(NameList& list, SymbolKind kind) const {
     return count;
   }
   for (std::size_t i = 0; i < symbolNames.size(); ++i) {
-    if (symbolKinds[i] == static_cast<std::int32_t>(kind)) {
+    if (symbolKinds[i] == kind) {
       list.Add(symbolNames[i]);
       ++count;
     }
@@ -314,4 +312,8 @@ int MathEngine::AddAdapter(const SymbolAdapter& adapter) {
   adapters.push_back(adapter);
   ++adaptersUsed;
   return static_cast<int>(adapters.size() - 1);
+}
+
+const SymbolAdapter& MathEngine::Adapter(int index) const {
+  return adapters[static_cast<std::size_t>(index)];
 }

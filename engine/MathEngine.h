@@ -59,38 +59,8 @@ class NameList {
   virtual void Clear() = 0;
 };
 
-// Token numbers shared by the lexer and the grammar.
-enum TokenNumber : int {
-  TokenEnd = 0,
-  TokenError = 1,
-  TokenNumberLiteral = 257,
-  TokenVariable = 258,
-  TokenFunction = 259,
-};
-
-// The record the lexer makes for a variable or function token. It lives while the line that
-// holds the token is parsed; `name` points into that line.
-struct SymbolAdapter {
-  std::string_view name;
-  int token = 0;
-  double* value = nullptr;
-  MathFunction function = nullptr;
-};
-
-enum class StatisticsKind : std::int32_t {
-  Variance = 0,
-  StandardDeviation = 1,
-  Mean = 2,
-  StandardError = 3,
-};
-
-// A statistics call as read from a line: `@name` followed by plain numbers.
-struct StatisticsCall {
-  StatisticsKind kind = StatisticsKind::Mean;
-  std::vector<double> numbers;
-  std::size_t start = 0;   // position of the `@`
-  std::size_t length = 0;  // from the `@` up to the `;` or the end of the line
-};
+struct StatisticsCall;
+struct SymbolAdapter;
 
 class MathEngine {
  public:
@@ -137,16 +107,10 @@ class MathEngine {
   void AttachMacroList(NameList& list);
   static void RemoveFromList(NameList& list, std::string_view name);
 
-  // The parser's error routine: a syntax error sets StatusSyntaxError unless a code is set.
-  void ReportParseError(std::string_view message);
-
   // Last result.
   void SetResult(double value);
   double GetResult() const { return lastResult; }
 
-  // Adapters made by the lexer; returns the adapter's index within the current line.
-  int AddAdapter(const SymbolAdapter& adapter);
-  const SymbolAdapter& Adapter(int index) const { return adapters[index]; }
   // How many adapters the lexer has made over the engine's life.
   long AdaptersUsed() const { return adaptersUsed; }
 
@@ -154,7 +118,7 @@ class MathEngine {
   bool ExpandMacros(std::string& line);
   bool ProcessMacroStatement(std::string& statement);
 
-  // Statistics pass.
+  // Statistics pass. StatisticsCall is declared in Statistics.h.
   bool ApplyStatistics(std::string& line, double& scratch);
   static bool ParseStatisticsCall(std::string_view line, StatisticsCall& call);
 
@@ -163,7 +127,16 @@ class MathEngine {
   bool LoadState(const std::string& path);
 
  private:
+  // The lexer makes adapters, and the grammar reaches the engine through the lexer.
   friend class Lexer;
+
+  enum class ParseError { Syntax, StackExhausted };
+
+  // Adapters made by the lexer; returns the adapter's index within the current line.
+  int AddAdapter(const SymbolAdapter& adapter);
+  const SymbolAdapter& Adapter(int index) const;
+  // The parser's error routine: a syntax error sets StatusSyntaxError unless a code is set.
+  void ReportParseError(ParseError error);
 
   // One entry of `symbolValues`: the value cell a kind-1 symbol owns, or its function.
   struct SymbolValue {
@@ -181,7 +154,7 @@ class MathEngine {
 
   // The symbol table: four parallel arrays in order of definition.
   std::vector<std::string> symbolNames;
-  std::vector<std::int32_t> symbolKinds;
+  std::vector<SymbolKind> symbolKinds;
   std::vector<SymbolValue> symbolValues;
   std::vector<std::uint8_t> systemFlags;
   // Index into the table by name, kept in step with it.

@@ -234,7 +234,7 @@ bool MathEngine::SaveState(const std::string& path) const {
   out.Put(kLineEnd);
   char number[400];
   for (std::size_t i = 0; i < symbolNames.size() && out.Ok(); ++i) {
-    if (symbolKinds[i] != static_cast<std::int32_t>(SymbolKind::Variable)) continue;
+    if (symbolKinds[i] != SymbolKind::Variable) continue;
     out.Put(symbolNames[i]);
     out.Put(systemFlags[i] != 0 ? " = c:" : " = ");
     out.Put(FormatValue(*symbolValues[i].cell, number));
