@@ -7,7 +7,7 @@
 set -euo pipefail
 
 # Build and start.
-packages=(g++ cmake pkg-config bison qt6-base-dev fonts-dejavu-core libedit-dev)
+packages=(g++ cmake pkg-config bison qt6-base-dev fonts-dejavu-core libedit-dev librsvg2-bin)
 for option in "$@"; do
   case $option in
     --test)
@@ -17,6 +17,9 @@ for option in "$@"; do
       packages+=(libbenchmark-dev libmuparser-dev)
       # termulo-cli through pipes and a pseudo-terminal, and its manual pages.
       packages+=(python3 man-db groff-base)
+      # Building, checking, installing and starting the Debian package.
+      packages+=(dpkg-dev file lintian appstream desktop-file-utils xvfb xdotool x11-utils)
+      packages+=(openbox wmctrl)
       ;;
     --bench)
       packages+=(libbenchmark-dev libmuparser-dev)

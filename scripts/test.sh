@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up everything and runs all tests: the format check, the release build with every test
 # (the benchmarks are compiled too), every test again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and each fuzz target for a short run.
+# UndefinedBehaviorSanitizer, each fuzz target for a short run, and last the Debian package,
+# built, checked, installed and removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,4 +33,5 @@ for target in fuzz_calculate fuzz_load_state; do
   "build/fuzz/fuzz/$target" "${dict[@]}" -max_total_time="$fuzz_seconds" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 "$corpus" "fuzz/corpus/$name"
 done
+scripts/check-package.sh
 echo "All tests passed."

@@ -709,7 +709,7 @@ class TermuloDlgTest : public QObject {
     }
     QTRY_VERIFY(answers.AllAnswered());
     QCOMPARE(caption, QStringLiteral("Info über Termulo"));
-    QCOMPARE(shownVersion, QStringLiteral("Termulo Version 0.5.3"));
+    QCOMPARE(shownVersion, QStringLiteral("Termulo Version " TERMULO_VERSION));
     QVERIFY(modalOverMain);
     QTRY_VERIFY(dlg->findChildren<InfoDlg*>().isEmpty());
     QVERIFY(dlg->isVisible());
