@@ -26,7 +26,7 @@ installed() {
   dpkg-query -W -f='${Status}' termulo 2>/dev/null | grep -q 'ok installed'
 }
 
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 cmake --preset release >/dev/null
 # cpack builds whatever is missing one job at a time; build it in parallel first.
 cmake --build --preset release -j "$(nproc)"
