@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "MathEngine.h"
+#include "Numbered.h"
 
 namespace {
 
@@ -36,14 +37,6 @@ struct WorkloadLine {
 constexpr std::string_view kMixedLine =
     "(x*3.5+a^2)/(b-1.25)+sqrt(a*b+x)*2-cos(x/4)+ln(b+7)*0.5-x/16";
 static_assert(kMixedLine.size() == 60);
-
-// `prefix` followed by the decimal digits of `number`. Appending keeps g++ 12 free of its false
-// -Wrestrict report on "literal" + std::string at -O2.
-std::string Numbered(std::string_view prefix, long number) {
-  std::string text(prefix);
-  text += std::to_string(number);
-  return text;
-}
 
 // `1+2+3+...` up to exactly `length` characters; the last term takes up what is left.
 std::string SumLine(std::size_t length) {

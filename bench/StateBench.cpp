@@ -1,53 +1,23 @@
 // Saving and loading a large engine state, each beside writing or reading the same bytes with
 // plain buffered file I/O, so that the cost of formatting and parsing shows as a ratio.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <string_view>
-#include <system_error>
 
 #include "MathEngine.h"
+#include "Numbered.h"
+#include "ScratchFolder.h"
 
 namespace {
 
+using termulo_test::ScratchFolder;
+
 constexpr int kVariables = 100000;
 constexpr int kMacros = 10000;
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "termulo_bench_XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  bool Exists() const { return !path.empty(); }
-  std::string File(const char* name) const { return (path / name).string(); }
-
- private:
-  std::filesystem::path path;
-};
-
-// `prefix` followed by the decimal digits of `number`. Appending keeps g++ 12 free of its false
-// -Wrestrict report on "literal" + std::string at -O2.
-std::string Numbered(std::string_view prefix, long number) {
-  std::string text(prefix);
-  text += std::to_string(number);
-  return text;
-}
 
 void FillEngine(MathEngine& engine) {
   for (int i = 0; i < kVariables; ++i) {
@@ -80,16 +50,16 @@ bool WriteFile(const std::string& path, const std::string& bytes, bool durable) 
 
 // Everything a state benchmark needs: a temporary folder and the bytes of a saved large state.
 struct StateFixture {
-  TempFolder folder;
+  ScratchFolder folder;
   std::string savedPath;
   std::string bytes;
 
   bool Prepare(benchmark::State& state) {
-    if (!folder.Exists()) {
+    if (!folder.Valid()) {
       state.SkipWithError("cannot create a temporary folder");
       return false;
     }
-    savedPath = folder.File("state.tul");
+    savedPath = folder.Path("state.tul");
     MathEngine engine;
     FillEngine(engine);
     if (!engine.SaveState(savedPath) || !ReadFile(savedPath, bytes)) {
@@ -105,7 +75,7 @@ void StateSave(benchmark::State& state) {
   if (!fixture.Prepare(state)) return;
   MathEngine engine;
   FillEngine(engine);
-  const std::string path = fixture.folder.File("saved.tul");
+  const std::string path = fixture.folder.Path("saved.tul");
   bool ok = true;
   for ([[maybe_unused]] auto _ : state) ok = engine.SaveState(path) && ok;
   std::string written;
@@ -118,7 +88,7 @@ void StateSave(benchmark::State& state) {
 void StatePlainWrite(benchmark::State& state) {
   StateFixture fixture;
   if (!fixture.Prepare(state)) return;
-  const std::string path = fixture.folder.File("plain.tul");
+  const std::string path = fixture.folder.Path("plain.tul");
   bool ok = true;
   for ([[maybe_unused]] auto _ : state) ok = WriteFile(path, fixture.bytes, false) && ok;
   if (!ok) state.SkipWithError("fwrite failed");
@@ -130,8 +100,8 @@ void StatePlainWrite(benchmark::State& state) {
 void StateSyncedWrite(benchmark::State& state) {
   StateFixture fixture;
   if (!fixture.Prepare(state)) return;
-  const std::string temporary = fixture.folder.File("synced.tmp");
-  const std::string path = fixture.folder.File("synced.tul");
+  const std::string temporary = fixture.folder.Path("synced.tmp");
+  const std::string path = fixture.folder.Path("synced.tul");
   bool ok = true;
   for ([[maybe_unused]] auto _ : state) {
     ok = WriteFile(temporary, fixture.bytes, true) &&
@@ -148,7 +118,7 @@ void StateLoad(benchmark::State& state) {
   bool ok = true;
   for ([[maybe_unused]] auto _ : state) ok = engine.LoadState(fixture.savedPath) && ok;
   // The loaded engine must hold the whole state: saving it again gives the same bytes.
-  const std::string resaved = fixture.folder.File("resaved.tul");
+  const std::string resaved = fixture.folder.Path("resaved.tul");
   std::string written;
   if (!ok || !engine.SaveState(resaved) || !ReadFile(resaved, written) ||
       written != fixture.bytes) {

@@ -5,23 +5,20 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "MathEngine.h"
+#include "Numbered.h"
 
 namespace {
 
 constexpr int kSymbols = 100000;
 
-std::vector<std::string> Lines(const char* keyword) {
+std::vector<std::string> Lines(std::string_view keyword) {
   std::vector<std::string> lines;
   lines.reserve(kSymbols);
-  for (int i = 0; i < kSymbols; ++i) {
-    std::string line(keyword);
-    line += " v";
-    line += std::to_string(i);
-    lines.push_back(std::move(line));
-  }
+  for (int i = 0; i < kSymbols; ++i) lines.push_back(Numbered(keyword, i));
   return lines;
 }
 
@@ -30,8 +27,8 @@ double Seconds(std::chrono::steady_clock::duration duration) {
 }
 
 void DeclareThenRemove(benchmark::State& state) {
-  const std::vector<std::string> declarations = Lines("def");
-  const std::vector<std::string> removals = Lines("undef");
+  const std::vector<std::string> declarations = Lines("def v");
+  const std::vector<std::string> removals = Lines("undef v");
   double declareSeconds = 0;
   double removeSeconds = 0;
   std::string shown;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times termulo-cli against `bc -l` in one run: a million lines through standard input, and the
-# start-up for a single line. Also checks that what the CLI prints for the million lines is
-# byte-identical to the line-by-line result.
+# start-up for a single line (bench/cli_startup.sh). Also checks that what the CLI prints for
+# the million lines is byte-identical to the line-by-line result.
 #
 # Usage: bench/cli_vs_bc.sh [BUILD_DIR]       (default: build/release)
 # Environment: BENCH_LINES (default 1000000), BENCH_RUNS (default 5), BENCH_START_RUNS (200).
@@ -67,33 +67,20 @@ hyperfine --style basic --warmup 1 --runs "$runs" --export-csv "$work/throughput
   -n termulo-cli "$q_cli < $q_lines > /dev/null" \
   -n "bc -l" "bc -l < $q_lines > /dev/null" >&2
 
-# Both programs read their one line without a shell or a pipe in between; bc's `quit` ends it
-# without waiting for standard input.
-printf '1+2\nquit\n' >"$work/one.bc"
-hyperfine --style basic -N --warmup 20 --runs "$start_runs" --export-csv "$work/start.csv" \
-  -n termulo-cli "$q_cli 1+2" \
-  -n "bc -l" "bc -l $(printf '%q' "$work/one.bc")" >&2
-
 # Median seconds of a command from hyperfine's CSV (command,mean,stddev,median,...): on a busy
 # machine the median is not pulled up by the odd descheduled run.
 median() { awk -F, -v name="$2" '$1 == name { print $4 }' "$1"; }
 
 cli_time=$(median "$work/throughput.csv" termulo-cli)
 bc_time=$(median "$work/throughput.csv" "bc -l")
-cli_start=$(median "$work/start.csv" termulo-cli)
-bc_start=$(median "$work/start.csv" "bc -l")
 
-awk -v n="$lines" -v runs="$runs" -v c="$cli_time" -v b="$bc_time" \
-  -v starts="$start_runs" -v cs="$cli_start" -v bs="$bc_start" 'BEGIN {
+awk -v n="$lines" -v runs="$runs" -v c="$cli_time" -v b="$bc_time" 'BEGIN {
   printf "\n%d lines `i*3+7/2` through standard input, output to /dev/null (median of %d runs)\n", n, runs
   printf "  termulo-cli  %8.3f s  %12.0f lines/s\n", c, n / c
   printf "  bc -l        %8.3f s  %12.0f lines/s\n", b, n / b
-  printf "  termulo-cli: %.2fx the lines per second of bc -l (target: at least 3.5x)\n", b / c
-  printf "Start-up with one line (median of %d runs)\n", starts
-  printf "  termulo-cli  %8.2f ms\n", cs * 1000
-  printf "  bc -l        %8.2f ms\n", bs * 1000
-  printf "  termulo-cli: %.2fx the time of bc -l (target: at most 1.2x)\n", cs / bs
+  printf "  termulo-cli: %.2fx the lines per second of bc -l (target: at least 10x)\n", b / c
 }'
+BENCH_START_RUNS=$start_runs "$root/bench/cli_startup.sh" "$build"
 if [[ $check == ok ]]; then
   echo "Output of the $lines lines: byte-identical to the reference and to the argument batches"
 else

@@ -3,8 +3,9 @@
 # memory run of ten million lines, and termulo-cli against bc.
 #
 # Usage: bench/run.sh [BUILD_DIR [BENCHMARK_FLAG ...]]
-#   Without BUILD_DIR the release preset is configured and built (build/release). A BUILD_DIR
-#   that holds no configured build is configured as a Release build. The flags go to
+#   Without BUILD_DIR the bench preset is configured and built (build/release, with the
+#   benchmarks). A BUILD_DIR that holds no configured build is configured as a Release build;
+#   either way the benchmarks are switched on in it. The flags go to
 #   termulo_bench, e.g. --benchmark_repetitions=5.
 set -euo pipefail
 
@@ -13,12 +14,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 if [[ $# -ge 1 ]]; then
   build=$1
   shift
-  if [[ ! -f $build/CMakeCache.txt ]]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTERMULO_BUILD_BENCH=ON >/dev/null
-  fi
+  fresh=()
+  [[ -f $build/CMakeCache.txt ]] || fresh=(-DCMAKE_BUILD_TYPE=Release)
+  cmake -S "$root" -B "$build" "${fresh[@]}" -DTERMULO_BUILD_BENCH=ON >/dev/null
 else
   build=$root/build/release
-  (cd "$root" && cmake --preset release >/dev/null)
+  (cd "$root" && cmake --preset bench >/dev/null)
 fi
 cmake --build "$build" --target termulo_bench termulo-cli --parallel "$(nproc)" >/dev/null
 

@@ -1,97 +1,152 @@
-// termulo-cli: the calculator on the command line. One engine serves the whole run, so
-// variables, macros and the last result carry over from line to line.
+// termulo-cli: the calculator on the command line.
+#include <fcntl.h>
+#include <getopt.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "MathEngine.h"
+#include "Interactive.h"
+#include "Session.h"
 
 namespace {
 
+using termulo_cli::Calculator;
+using termulo_cli::Output;
+
 constexpr int kExitOk = 0;
 constexpr int kExitLineFailed = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitFailure = 2;
 
 constexpr std::string_view kUsage =
-    "Usage: termulo-cli [--load FILE] [--save FILE] [--trace] [--] [LINE ...]\n"
+    "Usage: termulo-cli [OPTION ...] [--] [LINE ...]\n"
     "Calculates each LINE in order, or the lines of standard input when no LINE is given,\n"
-    "and prints one result or message per line.\n"
+    "and prints one result or message per line. With a terminal on both sides and no LINE\n"
+    "it is an interactive calculator with line editing, recall and Tab completion.\n"
     "\n"
-    "  --load FILE  load variables and macros from a state file before the first line\n"
-    "  --save FILE  save variables and macros to a state file after the last line\n"
-    "  --trace      write the engine's trace lines to standard error\n"
-    "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n"
-    "  --           end of options; a line that begins with '-' may follow\n"
+    "  -l, --load=FILE  load variables and macros from a state file before the first line\n"
+    "  -s, --save=FILE  save variables and macros to a state file after the last line\n"
+    "  -t, --trace      write the engine's trace lines to standard error\n"
+    "  -h, --help       show this help and exit\n"
+    "  -V, --version    show the version and exit\n"
+    "  --               end of options; a line that begins with '-' may follow\n"
     "\n"
-    "Exit status: 0 when every line succeeded, 1 when a line failed, 2 for a usage error\n"
-    "or a failed load or save.\n";
+    "Exit status: 0 when every line succeeded, 1 when a line failed, 2 for a usage error,\n"
+    "a failed load or save, or a failed read or write.\n"
+    "The manual page termulo-cli(1) tells more.\n";
 
 struct Options {
   std::string loadPath;
   std::string savePath;
   bool trace = false;
+  bool help = false;
+  bool version = false;
   std::vector<std::string_view> lines;
 };
 
-// Collects the results and writes them in large blocks; a terminal sees every line at once.
-class Output {
- public:
-  explicit Output(bool interactive) : interactive(interactive) { buffer.reserve(kBlock * 2); }
-  ~Output() { Flush(); }
+int UsageError(const std::string& message, std::string_view hint) {
+  std::fprintf(stderr, "termulo-cli: %s; %.*s\n", message.c_str(), static_cast<int>(hint.size()),
+               hint.data());
+  return kExitFailure;
+}
 
-  void Line(std::string_view text) {
-    buffer.append(text);
-    buffer.push_back('\n');
-    if (interactive || buffer.size() >= kBlock) Flush();
+// The option as the user wrote it: `--name` without its `=value`, or `-c`.
+std::string OptionName(std::string_view element, int character) {
+  if (element.starts_with("--")) return std::string(element.substr(0, element.find('=')));
+  return std::string{'-', static_cast<char>(character)};
+}
+
+// Fills `options`; returns -1 to go on, or the exit status of a usage error.
+int ParseOptions(int argc, char** argv, Options& options) {
+  static const option kLongOptions[] = {
+      {"load", required_argument, nullptr, 'l'}, {"save", required_argument, nullptr, 's'},
+      {"trace", no_argument, nullptr, 't'},      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},    {nullptr, 0, nullptr, 0},
+  };
+  constexpr std::string_view kHint = "try 'termulo-cli --help'";
+  opterr = 0;
+  while (true) {
+    // The element getopt_long works on: a cluster of short options keeps optind on itself.
+    const std::string_view element = optind < argc ? argv[optind] : "";
+    // "+": options end at the first LINE; ":": a missing file name is told apart.
+    const int option = getopt_long(argc, argv, "+:l:s:thV", kLongOptions, nullptr);
+    if (option == -1) break;
+    switch (option) {
+      case 'l':
+      case 's':
+        if (*optarg == '\0') {
+          return UsageError("option '" + OptionName(element, option) + "' needs a file name",
+                            kHint);
+        }
+        (option == 'l' ? options.loadPath : options.savePath) = optarg;
+        break;
+      case 't':
+        options.trace = true;
+        break;
+      case 'h':
+        options.help = true;
+        return -1;
+      case 'V':
+        options.version = true;
+        return -1;
+      case ':':
+        return UsageError("option '" + OptionName(element, optopt) + "' needs a file name", kHint);
+      default: {
+        const std::string name = OptionName(element, optopt);
+        if (optopt != 0 && element.starts_with("--")) {
+          return UsageError("option '" + name + "' takes no value", kHint);
+        }
+        const bool looksLikeLine = name.size() == 2 && std::strchr("0123456789.(-", name[1]);
+        return UsageError("unknown option '" + name + "'",
+                          looksLikeLine ? "a line that begins with '-' goes after '--'" : kHint);
+      }
+    }
   }
+  for (int index = optind; index < argc; ++index) options.lines.emplace_back(argv[index]);
+  return -1;
+}
 
-  void Flush() {
-    if (!buffer.empty()) std::fwrite(buffer.data(), 1, buffer.size(), stdout);
-    std::fflush(stdout);
-    buffer.clear();
+// A standard descriptor that the caller closed is taken by /dev/null opened the wrong way
+// round: a file opened later cannot take its number, and reading or writing it still fails
+// with EBADF, as it would have.
+void HoldClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    }
   }
+}
 
- private:
-  static constexpr std::size_t kBlock = 1 << 16;
-  bool interactive;
-  std::string buffer;
-};
-
-class Calculator {
- public:
-  explicit Calculator(Output& output) : output(output) {}
-
-  MathEngine& Engine() { return engine; }
-  bool AllSucceeded() const { return allSucceeded; }
-
-  void Run(std::string_view typed) {
-    if (!engine.CalculateForDisplay(typed, text)) allSucceeded = false;
-    output.Line(text);
-  }
-
- private:
-  MathEngine engine;
-  Output& output;
-  std::string text;
-  bool allSucceeded = true;
-};
+bool InputWaiting() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) == 1;
+}
 
 // Splits standard input into lines; a CR before the LF is dropped and a last line without LF
-// is calculated too.
-void RunStandardInput(Calculator& calculator) {
-  std::vector<char> block(1 << 16);
+// is calculated too. Every result that is ready is written before the program waits for more
+// input, so another program can hold a conversation with it; while input keeps coming the
+// results go out in large blocks. Returns the reason when reading failed, else 0; a failed
+// output ends it early too.
+int RunStandardInput(Calculator& calculator, Output& output) {
+  std::vector<char> block(std::size_t{1} << 16);
   std::string pending;
   while (true) {
+    if (!InputWaiting() && !output.Flush()) return 0;
     const ssize_t got = read(STDIN_FILENO, block.data(), block.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN) return errno;
+      // Standard input may be shared with a program that made it non-blocking.
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      poll(&input, 1, -1);
+      continue;
+    }
     std::string_view chunk(block.data(), static_cast<std::size_t>(got));
     while (true) {
       const std::size_t newline = chunk.find('\n');
@@ -105,7 +160,7 @@ void RunStandardInput(Calculator& calculator) {
         line = pending;
       }
       if (line.ends_with('\r')) line.remove_suffix(1);
-      calculator.Run(line);
+      if (!calculator.Run(line)) return 0;
       pending.clear();
       chunk.remove_prefix(newline + 1);
     }
@@ -115,45 +170,36 @@ void RunStandardInput(Calculator& calculator) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     calculator.Run(line);
   }
+  return 0;
 }
 
-int UsageError(std::string_view message) {
-  std::cerr << "termulo-cli: " << message << "\n" << kUsage;
-  return kExitUsage;
+// A reader that went away is no fault of ours: that ends the run without a word.
+int WriteFailed(const Output& output) {
+  if (output.WriteError() != EPIPE) {
+    std::fprintf(stderr, "termulo-cli: write error: %s\n", std::strerror(output.WriteError()));
+  }
+  return kExitFailure;
+}
+
+// The dialog's message, then the file and what went wrong with it.
+int StateFailed(const char* message, const MathEngine& engine) {
+  std::fprintf(stderr, "%s\ntermulo-cli: %s\n", message, engine.StateFailure().c_str());
+  return kExitFailure;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  HoldClosedStandardDescriptors();
   Options options;
-  int index = 1;
-  for (; index < argc; ++index) {
-    const std::string_view argument = argv[index];
-    if (argument == "--") {
-      ++index;
-      break;
-    }
-    if (argument.size() < 2 || argument[0] != '-') break;
-    if (argument == "--help") {
-      std::cout << kUsage;
-      return kExitOk;
-    }
-    if (argument == "--version") {
-      std::cout << "termulo-cli " TERMULO_VERSION "\n";
-      return kExitOk;
-    }
-    if (argument == "--trace") {
-      options.trace = true;
-    } else if (argument == "--load" || argument == "--save") {
-      if (index + 1 >= argc) return UsageError(std::string(argument) + " needs a file name");
-      (argument == "--load" ? options.loadPath : options.savePath) = argv[++index];
-    } else {
-      return UsageError("unknown option " + std::string(argument));
-    }
-  }
-  for (; index < argc; ++index) options.lines.emplace_back(argv[index]);
+  if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
 
-  Output output(isatty(STDOUT_FILENO) != 0 || isatty(STDIN_FILENO) != 0);
+  Output output(isatty(STDOUT_FILENO) != 0);
+  if (options.help || options.version) {
+    output.Text(options.help ? kUsage : "termulo-cli " TERMULO_VERSION "\n");
+    return output.Flush() ? kExitOk : WriteFailed(output);
+  }
+
   Calculator calculator(output);
   MathEngine& engine = calculator.Engine();
   if (options.trace) {
@@ -162,20 +208,31 @@ int main(int argc, char** argv) {
   }
 
   if (!options.loadPath.empty() && !engine.LoadState(options.loadPath)) {
-    std::cerr << "Der Zustand von MathEngine() konnte nicht geladen werden !\n";
-    return kExitUsage;
+    return StateFailed("Der Zustand von MathEngine() konnte nicht geladen werden !", engine);
   }
 
-  if (options.lines.empty()) {
-    RunStandardInput(calculator);
+  // Without the line editor a terminal is read like any other input.
+  const bool interactive = options.lines.empty() && isatty(STDIN_FILENO) != 0 &&
+                           isatty(STDOUT_FILENO) != 0 && termulo_cli::LoadLineEditor();
+  int readError = 0;
+  if (interactive) {
+    readError = termulo_cli::RunInteractive(calculator, output);
+  } else if (options.lines.empty()) {
+    readError = RunStandardInput(calculator, output);
   } else {
-    for (std::string_view line : options.lines) calculator.Run(line);
+    for (std::string_view line : options.lines) {
+      if (!calculator.Run(line)) break;
+    }
   }
-  output.Flush();
+  // After a failed read or write the run is cut short: what it would save is incomplete.
+  if (!output.Flush()) return WriteFailed(output);
+  if (readError != 0) {
+    std::fprintf(stderr, "termulo-cli: read error: %s\n", std::strerror(readError));
+    return kExitFailure;
+  }
 
   if (!options.savePath.empty() && !engine.SaveState(options.savePath)) {
-    std::cerr << "Der Zustand von MathEngine() konnte nicht gespeichert werden !\n";
-    return kExitUsage;
+    return StateFailed("Der Zustand von MathEngine() konnte nicht gespeichert werden !", engine);
   }
   return calculator.AllSucceeded() ? kExitOk : kExitLineFailed;
 }

@@ -128,6 +128,10 @@ class MathEngine {
   // State file.
   bool SaveState(const std::string& path) const;
   bool LoadState(const std::string& path);
+  // Why the last LoadState or SaveState failed, for a message on a terminal: the path, then the
+  // system's reason, or for a file that is not a state file the line where reading stopped
+  // and what was wrong there. Empty after a success.
+  const std::string& StateFailure() const;
 
  private:
   // The lexer makes adapters, and the grammar reaches the engine through the lexer.
@@ -183,6 +187,8 @@ class MathEngine {
   double lastResult = 0.0;
   NameList* variableList = nullptr;
   NameList* macroList = nullptr;
+  // Mutable because a save changes nothing else in the engine.
+  mutable std::string stateFailure;
 
   // Parse state of this engine; the line being parsed is its own input buffer.
   bool parsing = false;

@@ -5,47 +5,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "FakeNameList.h"
 #include "MathEngine.h"
 
-namespace {
-
-class VectorList : public NameList {
- public:
-  void Add(std::string_view text) override {
-    entries.insert(std::upper_bound(entries.begin(), entries.end(), text), std::string(text));
-  }
-  int FindExact(std::string_view text) const override {
-    const auto found = std::find(entries.begin(), entries.end(), text);
-    return found == entries.end() ? -1 : static_cast<int>(found - entries.begin());
-  }
-  int GetSelection() const override { return selection; }
-  void RemoveAt(int index) override {
-    if (index < 0 || index >= static_cast<int>(entries.size())) return;
-    entries.erase(entries.begin() + index);
-    if (selection == index) selection = -1;
-    if (selection > index) --selection;
-  }
-  void Select(int index) override {
-    selection = index < static_cast<int>(entries.size()) ? index : -1;
-  }
-  void Clear() override {
-    entries.clear();
-    selection = -1;
-  }
-  const std::vector<std::string>& Entries() const { return entries; }
-
- private:
-  std::vector<std::string> entries;
-  int selection = -1;
-};
-
-}  // namespace
+using termulo_test::EqualIgnoringCase;
+using termulo_test::FakeNameList;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  VectorList variables;
-  VectorList macros;
+  FakeNameList variables;
+  FakeNameList macros;
   std::size_t traced = 0;
   {
     MathEngine engine;
@@ -63,10 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (text.empty()) __builtin_trap();
       start = end + 1;
     }
-    // The attached list shows exactly the variables of the table.
-    VectorList fresh;
+    // The attached list shows exactly the variables of the table. Like the dialog's lists it
+    // finds names without regard to case, so `undef A` may take off the entry of `a`: only
+    // the letter case of such names may differ.
+    FakeNameList fresh;
     engine.FillNameList(fresh, SymbolKind::Variable);
-    if (fresh.Entries() != variables.Entries()) __builtin_trap();
+    if (!std::equal(fresh.Entries().begin(), fresh.Entries().end(), variables.Entries().begin(),
+                    variables.Entries().end(), EqualIgnoringCase)) {
+      __builtin_trap();
+    }
   }
   // The destruction trace is always written.
   if (traced == 0) __builtin_trap();

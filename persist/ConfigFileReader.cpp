@@ -1,13 +1,12 @@
 #include "ConfigFileReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cassert>
-#include <cerrno>
 #include <cstddef>
+#include <string>
 #include <utility>
+
+#include "WholeFile.h"
 
 namespace {
 
@@ -47,36 +46,6 @@ bool IsComment(std::string_view line) {
   return false;
 }
 
-// The whole file, or what could be read of it before a read error. False when the path cannot
-// be opened or is not a regular file. O_NONBLOCK keeps the open of a FIFO from waiting for a
-// writer; it changes nothing for regular files.
-bool ReadWholeFile(const std::string& path, std::string& content) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return false;
-  }
-  // One byte more than the size, so that end of file is seen without growing the buffer.
-  content.resize(static_cast<std::size_t>(info.st_size) + 1);
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == content.size()) content.resize(2 * content.size());
-    const ssize_t count = read(fd, content.data() + filled, content.size() - filled);
-    if (count > 0) {
-      filled += static_cast<std::size_t>(count);
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
-    }
-  }
-  content.resize(filled);
-  close(fd);
-  return true;
-}
-
 }  // namespace
 
 ConfigFileReader::ConfigFileReader(TraceSink sink) : traceSink(std::move(sink)) {}
@@ -88,8 +57,9 @@ bool ConfigFileReader::Read(const std::string& newPath) {
   sectionFirstKey.clear();
   sectionKeyCount.clear();
   path = newPath;
+  failure.clear();
 
-  if (!ReadWholeFile(path, content)) {
+  if (!ReadWholeFile(path, content, failure)) {
     content.clear();
     return false;
   }
@@ -125,7 +95,7 @@ bool ConfigFileReader::ProcessLine(std::string_view line) {
   line = TrimRight(TrimLeft(line));
 
   if (line.find('[') != std::string_view::npos) {
-    if (line.find(']') == std::string_view::npos) return false;
+    if (line.find(']') == std::string_view::npos) return Stop(line, "section header without \"]\"");
     // Whatever the first and the last character are, they frame the name.
     sectionNames.push_back(line.substr(1, line.size() - 2));
     sectionFirstKey.push_back(static_cast<std::int32_t>(keys.size()));
@@ -133,13 +103,22 @@ bool ConfigFileReader::ProcessLine(std::string_view line) {
     return true;
   }
 
-  if (sectionNames.empty()) return false;
+  if (sectionNames.empty()) return Stop(line, "key before the first section header");
   const std::size_t equals = line.find('=');
-  if (equals == std::string_view::npos) return false;
+  if (equals == std::string_view::npos) return Stop(line, "no \"=\" in the line");
   keys.push_back(TrimRight(line.substr(0, equals)));
   values.push_back(TrimLeft(line.substr(equals + 1)));
   ++sectionKeyCount.back();
   return true;
+}
+
+bool ConfigFileReader::Stop(std::string_view line, std::string_view reason) {
+  // Counted only now, so that reading costs nothing for it. A piece of a long line stops at the
+  // line of the file it came from.
+  const auto newlines = std::count(content.c_str(), line.data(), '\n');
+  failure = "line " + std::to_string(newlines + 1) + ": ";
+  failure.append(reason);
+  return false;
 }
 
 void ConfigFileReader::Dump() const {

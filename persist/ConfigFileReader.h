@@ -35,10 +35,14 @@ class ConfigFileReader {
   const std::vector<std::int32_t>& SectionFirstKey() const { return sectionFirstKey; }
   const std::vector<std::int32_t>& SectionKeyCount() const { return sectionKeyCount; }
   const std::string& Path() const { return path; }
+  // Why the last Read returned false: the system's reason when the file could not be opened,
+  // else "line N: " and what was wrong with the line that stopped the read. Empty after true.
+  const std::string& Failure() const { return failure; }
 
  private:
-  // False when the line stops the read.
+  // False when the line stops the read; `failure` then says why.
   bool ProcessLine(std::string_view line);
+  bool Stop(std::string_view line, std::string_view reason);
   void Dump() const;
 
   // Names, keys and values are views into `content`, the file as read, which the reader owns.
@@ -49,5 +53,6 @@ class ConfigFileReader {
   std::vector<std::int32_t> sectionKeyCount;
   std::string path;
   std::string content;
+  std::string failure;
   TraceSink traceSink;
 };

@@ -1,18 +1,36 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Termulo needs, and does nothing when all of them are there.
 # This is the only place that lists them.
-#   scripts/install-deps.sh          build and test
+#   scripts/install-deps.sh          build and start the program (scripts/run.sh)
+#   scripts/install-deps.sh --test   also what the tests need (scripts/test.sh)
 #   scripts/install-deps.sh --bench  also what the benchmarks and the screenshots need
 set -euo pipefail
 
-packages=(
-  g++ cmake bison clang libclang-rt-14-dev clang-format
-  qt6-base-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
-)
-if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(hyperfine bc speedcrunch xvfb xauth xdotool x11-utils imagemagick)
-fi
+# Build and start.
+packages=(g++ cmake pkg-config bison qt6-base-dev fonts-dejavu-core libedit-dev librsvg2-bin)
+for option in "$@"; do
+  case $option in
+    --test)
+      # The test suites, the fuzz targets (clang with libFuzzer), the format check, and the
+      # benchmark libraries, since the tests also compile the benchmarks.
+      packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev clang-format)
+      packages+=(libbenchmark-dev libmuparser-dev)
+      # termulo-cli through pipes and a pseudo-terminal, and its manual pages.
+      packages+=(python3 man-db groff-base)
+      # Building, checking, installing and starting the Debian package.
+      packages+=(dpkg-dev file lintian appstream desktop-file-utils xvfb xdotool x11-utils)
+      packages+=(openbox wmctrl)
+      ;;
+    --bench)
+      packages+=(libbenchmark-dev libmuparser-dev)
+      packages+=(hyperfine bc speedcrunch xvfb xauth xdotool x11-utils imagemagick)
+      ;;
+    *)
+      echo "usage: scripts/install-deps.sh [--test] [--bench]" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Sets up everything and runs all tests: the release build with every test, the engine,
-# persistence and CLI tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# each fuzz target for a short run.
+# Sets up everything and runs all tests: the format check, the release build with every test
+# (the benchmarks are compiled too), every test again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, each fuzz target for a short run, and last the Debian package,
+# built, checked, installed and removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 jobs=$(nproc)
 fuzz_seconds=${TERMULO_FUZZ_SECONDS:-60}
 
-cmake --preset release
-cmake --build --preset release -j "$jobs"
+echo "Checking the format of the C++ files"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
+cmake --preset bench
+cmake --build --preset bench -j "$jobs"
 ctest --preset release -j "$jobs"
 
 cmake --preset asan
@@ -29,4 +33,5 @@ for target in fuzz_calculate fuzz_load_state; do
   "build/fuzz/fuzz/$target" "${dict[@]}" -max_total_time="$fuzz_seconds" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 "$corpus" "fuzz/corpus/$name"
 done
+scripts/check-package.sh
 echo "All tests passed."

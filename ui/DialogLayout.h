@@ -1,5 +1,5 @@
-// Places the controls of a dialog template, whose positions and sizes are dialog units, in
-// pixels of the dialog's font.
+// Places a dialog's controls, each given by position and size in dialog units, in pixels of the
+// dialog's font.
 #pragma once
 
 #include <QFont>

@@ -88,7 +88,8 @@ InfoDlg::InfoDlg(QWidget* parent)
   setWindowTitle(QStringLiteral("Info über Termulo"));
   setFont(DialogFont());
 
-  // Created in the order of the template, which is the tab order.
+  // Created in tab order; the `layout.Place` calls below give each control its position and size
+  // in dialog units, in the same order.
   auto* icon = new QLabel(this);
   icon->setObjectName(QStringLiteral("IconLabel"));
   icon->setPixmap(AppIcon().pixmap(32, 32));

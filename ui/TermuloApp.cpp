@@ -6,9 +6,9 @@
 
 TermuloApp::TermuloApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(kProgramName);
-  setApplicationVersion(QStringLiteral("0.5.3"));
+  setApplicationVersion(QStringLiteral(TERMULO_VERSION));
   // Lets the desktop find the icon and name of the installed entry for the window.
-  setDesktopFileName(QStringLiteral("termulo"));
+  setDesktopFileName(QStringLiteral("de.termulo.Termulo"));
 }
 
 int TermuloApp::Run() {

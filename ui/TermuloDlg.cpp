@@ -92,7 +92,8 @@ TermuloDlg::TermuloDlg(UserPrompts& prompts)
   setFont(DialogFont());
   engine.SetTraceSink(WriteTrace);
 
-  // Created in the order of the template, which is the tab order.
+  // Created in tab order; the `layout.Place` calls below give each control its position and size
+  // in dialog units, in the same order.
   ExpressionEdit = new ExpressionLineEdit(this);
   ExpressionEdit->setObjectName(QStringLiteral("ExpressionEdit"));
   FunctionList = NewList(this, "FunctionList");
@@ -182,7 +183,8 @@ TermuloDlg::TermuloDlg(UserPrompts& prompts)
 }
 
 void TermuloDlg::FitOpenLists() {
-  // The template gives each list 80 units with its open part; 12 of them are the closed box.
+  // Each list has 80 dialog units for the closed box and the open part together; the box takes the
+  // 12 of its `layout.Place` call.
   // Rows are measured on FunctionList, which is never empty.
   const int openHeight = layout.ToPixels(QRect(0, 0, 1, 80 - 12)).height();
   const int rowHeight = std::max(1, FunctionList->view()->sizeHintForRow(0));

@@ -90,8 +90,8 @@ TEST(CalculateTest, FormatNumberMatchesPrintf) {
     const double v = std::bit_cast<double>(random());
     if (!std::isnan(v)) values.push_back(v);
   }
-  // Values with a few decimals, and values next to the midpoints of rounding to 15 places,
-  // where the shortest digits alone cannot decide.
+  // Values with a few decimals, which take the short way, and values next to the midpoints of
+  // rounding to 15 places.
   for (int i = 0; i < 20000; ++i) {
     const double decimals = static_cast<double>(random() % 2000000) / (1 + random() % 1000);
     values.push_back(i % 2 == 0 ? decimals : -decimals);

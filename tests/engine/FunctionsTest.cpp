@@ -1,44 +1,13 @@
-// The constants and the 19 built-in functions, bit for bit.
+// The constants and the 19 built-in functions: which name calls which function, and the exact
+// bits of the engine's own formulas.
 #include <cmath>
-#include <limits>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "TestSupport.h"
 
 namespace termulo_test {
 namespace {
-
-MathFunction Function(const MathEngine& engine, std::string_view name) {
-  SymbolTarget target;
-  bool system = false;
-  EXPECT_EQ(engine.LookupSymbol(name, target, &system), SymbolKind::Function) << name;
-  EXPECT_TRUE(system) << name;
-  return target.function;
-}
-
-// Arguments where the order of operations shows, and the values at the edges of the doubles.
-std::vector<double> Arguments() {
-  std::vector<double> values = {0.0,
-                                -0.0,
-                                1.0,
-                                -1.0,
-                                0.5,
-                                0.1,
-                                0.7,
-                                1e-300,
-                                std::numeric_limits<double>::denorm_min(),
-                                std::numeric_limits<double>::min(),
-                                std::numeric_limits<double>::max(),
-                                -std::numeric_limits<double>::max(),
-                                1e154,
-                                std::numeric_limits<double>::infinity(),
-                                -std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::quiet_NaN()};
-  for (int i = -720; i <= 720; ++i) values.push_back(i);
-  for (int i = 1; i <= 2000; ++i) values.push_back(i / 7.0);
-  return values;
-}
 
 TEST(FunctionsTest, ConstantsAreBitExact) {
   MathEngine engine;
@@ -55,66 +24,67 @@ TEST(FunctionsTest, ConstantsAreBitExact) {
   EXPECT_EQ(Bits(Evaluate(engine, "e").value), 0x4005BF0A8B145703u);
 }
 
-TEST(FunctionsTest, OwnFunctionsFollowTheirOrderOfOperations) {
-  MathEngine engine;
+// One call of each function as a user types it. At these arguments no two of the functions
+// agree, so a name bound to the wrong function shows.
+TEST(FunctionsTest, EachNameCallsItsFunction) {
   struct Case {
     const char* name;
-    double (*expected)(double);
+    const char* argument;
+    double value;
+    // The engine's own formulas are checked to the bit: at these arguments another order of the
+    // same operations rounds differently (its result in the comment). For the library functions
+    // the reference is the exact value, from `bc -l` to 40 digits; their last bit is the
+    // library's.
+    bool exact;
   };
   const Case cases[] = {
-      {"deg2rad", [](double x) { return (x / 180) * kPi; }},
-      {"gon2deg", [](double x) { return (x * 360) / 400; }},
-      {"gon2rad", [](double x) { return (x / 200) * kPi; }},
-      {"kf", [](double x) { return (x < 0 || std::isnan(x)) ? 0.0 : (x * x) * kPi; }},
-      {"ku", [](double x) { return (x < 0 || std::isnan(x)) ? 0.0 : (x + x) * kPi; }},
+      {"acos", "0.5", 1.047197551196597746154214461093167628066, false},
+      {"asin", "0.5", 0.5235987755982988730771072305465838140329, false},
+      {"atan", "0.5", 0.4636476090008061162142562314612144020285, false},
+      {"cos", "0.5", 0.8775825618903727161162815826038296519916, false},
+      {"cosh", "0.5", 1.127625965206380785226225161402672012547, false},
+      {"deg2rad", "13", 0x1.d0ad2c7c63f7cp-3, true},  // 13 * (pi / 180): 0x1.d0ad2c7c63f7dp-3
+      {"exp", "0.5", 1.648721270700128146848650787814163571654, false},
+      {"fabs", "-0.5", 0.5, false},
+      {"gon2deg", "13", 0x1.7666666666666p+3, true},  // 13 * 0.9: 0x1.7666666666667p+3
+      {"gon2rad", "15", 0x1.e28c731eb6950p-3, true},  // 15 * (pi / 200): 0x1.e28c731eb6951p-3
+      {"kf", "0.7", 0x1.8a14d57b373dep+0, true},      // 0.7 * (0.7 * pi): 0x1.8a14d57b373dfp+0
+      {"ku", "1", 0x1.921fb54442d18p+2, true},        // doubling is exact: every order agrees
+      {"ln", "0.5", -0.6931471805599453094172321214581765680755, false},
+      {"log10", "0.5", -0.3010299956639811952137388947244930267682, false},
+      {"sin", "0.5", 0.4794255386042030002732879352155713880818, false},
+      {"sinh", "0.5", 0.5210953054937473616224256264114915591059, false},
+      {"tan", "0.5", 0.5463024898437905132551794657802853832976, false},
+      {"tanh", "0.5", 0.4621171572600097585023184836436725487302, false},
+      {"sqrt", "0.5", 0.7071067811865475244008443621048490392848, false},
   };
-  const std::vector<double> arguments = Arguments();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const MathFunction function = Function(engine, c.name);
-    ASSERT_NE(function, nullptr);
-    for (double x : arguments) {
-      SCOPED_TRACE(x);
-      EXPECT_TRUE(SameDouble(function(x), c.expected(x)));
-    }
-  }
-  // kf and ku count a NaN as below zero: 0, not NaN.
-  EXPECT_EQ(Bits(Function(engine, "kf")(std::nan(""))), Bits(0.0));
-  EXPECT_EQ(Bits(Function(engine, "ku")(-std::nan(""))), Bits(0.0));
-}
-
-TEST(FunctionsTest, StandardFunctionsAreTheLibraryOnes) {
   MathEngine engine;
-  struct Case {
-    const char* name;
-    double (*expected)(double);
-  };
-  const Case cases[] = {
-      {"acos", [](double x) { return std::acos(x); }},
-      {"asin", [](double x) { return std::asin(x); }},
-      {"atan", [](double x) { return std::atan(x); }},
-      {"cos", [](double x) { return std::cos(x); }},
-      {"cosh", [](double x) { return std::cosh(x); }},
-      {"exp", [](double x) { return std::exp(x); }},
-      {"fabs", [](double x) { return std::fabs(x); }},
-      {"ln", [](double x) { return std::log(x); }},
-      {"log10", [](double x) { return std::log10(x); }},
-      {"sin", [](double x) { return std::sin(x); }},
-      {"sinh", [](double x) { return std::sinh(x); }},
-      {"tan", [](double x) { return std::tan(x); }},
-      {"tanh", [](double x) { return std::tanh(x); }},
-      {"sqrt", [](double x) { return std::sqrt(x); }},
-  };
-  const std::vector<double> arguments = Arguments();
+  std::set<std::string> checked;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const MathFunction function = Function(engine, c.name);
-    ASSERT_NE(function, nullptr);
-    for (double x : arguments) {
-      SCOPED_TRACE(x);
-      EXPECT_TRUE(SameDouble(function(Opaque(x)), c.expected(Opaque(x))));
+    SymbolTarget target;
+    bool system = false;
+    EXPECT_EQ(engine.LookupSymbol(c.name, target, &system), SymbolKind::Function);
+    EXPECT_TRUE(system);
+    const Outcome outcome = Evaluate(engine, std::string(c.name) + "(" + c.argument + ")");
+    EXPECT_TRUE(outcome.ok);
+    if (c.exact) {
+      EXPECT_TRUE(SameDouble(outcome.value, c.value));
+    } else {
+      EXPECT_DOUBLE_EQ(outcome.value, c.value);
+    }
+    checked.insert(c.name);
+  }
+  // Every function of the engine has its row.
+  FakeNameList functions;
+  engine.FillNameList(functions, SymbolKind::Function);
+  for (const std::string& name : functions.Entries()) {
+    SymbolTarget target;
+    if (engine.LookupSymbol(name, target) == SymbolKind::Function) {
+      EXPECT_TRUE(checked.contains(name)) << name;
     }
   }
+  EXPECT_EQ(checked.size(), 19u);
 }
 
 // The functions as a user calls them, with the text the result field shows.
@@ -138,6 +108,9 @@ TEST(FunctionsTest, CallsFromExpressions) {
       {"ku(0)", 0, "0"},
       {"kf(0)", 0, "0"},
       {"ku(sqrt(-1))", 0, "0"},
+      {"ku(-sqrt(-1))", 0, "0"},
+      {"kf(sqrt(-1))", 0, "0"},
+      {"kf(-sqrt(-1))", 0, "0"},
       {"e", 2.718281828459, "2.718281828459"},
       {"ln(e)", std::log(Opaque(2.718281828459)), "0.999999999999983"},
       {"ln(0)", -HUGE_VAL, "-inf"},

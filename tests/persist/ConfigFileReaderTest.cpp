@@ -31,7 +31,7 @@ class ConfigFileReaderTest : public ::testing::Test {
 
   std::string Write(std::string_view content) {
     const std::string path = folder.Path("file.ini");
-    WriteBytes(path, content);
+    EXPECT_TRUE(WriteBytes(path, content));
     return path;
   }
 

@@ -78,7 +78,7 @@ class EngineStateTest : public ::testing::Test {
 
   bool Load(MathEngine& engine, std::string_view content) {
     const std::string path = folder.Path("load.tul");
-    WriteBytes(path, content);
+    EXPECT_TRUE(WriteBytes(path, content));
     return engine.LoadState(path);
   }
 
@@ -356,7 +356,7 @@ TEST_F(EngineStateTest, AFileWithTheVersionOnlyLeavesNoVariablesAtAll) {
 }
 
 TEST_F(EngineStateTest, AFailedSaveLeavesTheFolderAsItWas) {
-  WriteBytes(folder.Path("plain"), "not a folder");
+  ASSERT_TRUE(WriteBytes(folder.Path("plain"), "not a folder"));
   std::filesystem::create_directory(folder.Path("sub"));
   ASSERT_EQ(mkfifo(folder.Path("pipe").c_str(), 0600), 0);
   std::filesystem::create_symlink(folder.Path("nowhere/x.tul"), folder.Path("dangling.tul"));
@@ -389,7 +389,7 @@ TEST_F(EngineStateTest, AWriteThatFailsPartWayKeepsTheOldFile) {
   } cases[] = {{4096, false}, {1 << 20, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.limit);
-    WriteBytes(path, old);
+    ASSERT_TRUE(WriteBytes(path, old));
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
@@ -411,7 +411,7 @@ TEST_F(EngineStateTest, AWriteThatFailsPartWayKeepsTheOldFile) {
 TEST_F(EngineStateTest, AFileTheCallerMayNotWriteIsNotReplaced) {
   MathEngine engine;
   const std::string path = folder.Path("s.tul");
-  WriteBytes(path, "old");
+  ASSERT_TRUE(WriteBytes(path, "old"));
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   // Root may write anything, so the save runs as an ordinary user in a folder open to all.
   ASSERT_EQ(chmod(folder.Path("").c_str(), 0777), 0);
@@ -434,7 +434,7 @@ TEST_F(EngineStateTest, ASaveReplacesTheFileALinkPointsAtAndKeepsItsPermissions)
   MathEngine engine;
   const std::string real = folder.Path("real.tul");
   const std::string link = folder.Path("link.tul");
-  WriteBytes(real, "old");
+  ASSERT_TRUE(WriteBytes(real, "old"));
   ASSERT_EQ(chmod(real.c_str(), 0640), 0);
   std::filesystem::create_symlink(real, link);
 

@@ -3,7 +3,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "UiTestSupport.h"
@@ -32,16 +31,16 @@ class DesktopPromptsTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir folder;
+  ScratchFolder folder;
   QString startFolder;
   DesktopPrompts prompts;
 
  private Q_SLOTS:
   void init() {
-    QVERIFY(folder.isValid());
+    QVERIFY(folder.Valid());
     startFolder = QDir::currentPath();
     // The file dialogs open in the current folder.
-    QDir::setCurrent(folder.path());
+    QDir::setCurrent(FilePath(folder, ""));
   }
 
   void cleanup() { QDir::setCurrent(startFolder); }
@@ -69,11 +68,11 @@ class DesktopPromptsTest : public QObject {
     QCOMPARE(seen.filters, (QStringList{"Termulo Dateien (*.tul)", "Alle Dateien (*.*)"}));
     QCOMPARE(seen.suffix, QStringLiteral("tul"));
     QVERIFY(seen.save);
-    QCOMPARE(chosen, QDir(folder.path()).filePath("default.tul"));
+    QCOMPARE(chosen, FilePath(folder, "default.tul"));
   }
 
   void saveDialogAsksBeforeReplacing() {
-    QFile existing(folder.filePath("default.tul"));
+    QFile existing(FilePath(folder, "default.tul"));
     QVERIFY(existing.open(QIODevice::WriteOnly));
     existing.close();
     bool asked = false;
@@ -98,7 +97,7 @@ class DesktopPromptsTest : public QObject {
   }
 
   void openDialogTakesExistingFilesOnly() {
-    QFile existing(folder.filePath("state.tul"));
+    QFile existing(FilePath(folder, "state.tul"));
     QVERIFY(existing.open(QIODevice::WriteOnly));
     existing.close();
     struct {
@@ -121,7 +120,7 @@ class DesktopPromptsTest : public QObject {
     QCOMPARE(seen.fileName, QStringLiteral("default"));
     QCOMPARE(seen.filter, QStringLiteral("Termulo Dateien (*.tul)"));
     QVERIFY(seen.existingOnly);
-    QCOMPARE(chosen, QDir(folder.path()).filePath("state.tul"));
+    QCOMPARE(chosen, FilePath(folder, "state.tul"));
   }
 
   void cancelGivesNoPath() {

@@ -36,7 +36,7 @@ class InfoDlgTest : public QObject {
     for (QLabel* label : info.findChildren<QLabel*>()) {
       if (!label->text().isEmpty()) labels << label->text();
     }
-    QVERIFY(labels.contains(QStringLiteral("Termulo Version 0.5.3")));
+    QVERIFY(labels.contains(QStringLiteral("Termulo Version " TERMULO_VERSION)));
     QVERIFY(labels.contains(QStringLiteral("Allgemeine Hinweise zur Bedienung:")));
     QCOMPARE(labels.size(), 3);
     const QLabel* icon = info.findChild<QLabel*>("IconLabel");
@@ -63,17 +63,17 @@ class InfoDlgTest : public QObject {
     QCOMPARE(help->toPlainText().size(), 2107 - 30);
   }
 
-  void layoutMatchesTemplate_data() {
+  void placesControlsInDialogUnits_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QRect>("units");
     QTest::newRow("icon") << "IconLabel" << QRect(7, 10, 20, 20);
-    QTest::newRow("version") << "Termulo Version 0.5.3" << QRect(30, 10, 119, 8);
+    QTest::newRow("version") << "Termulo Version " TERMULO_VERSION << QRect(30, 10, 119, 8);
     QTest::newRow("OK") << "OkButton" << QRect(243, 7, 20, 20);
     QTest::newRow("help text") << "HelpTextEdit" << QRect(30, 50, 233, 172);
     QTest::newRow("heading") << "Allgemeine Hinweise zur Bedienung:" << QRect(30, 40, 115, 8);
   }
 
-  void layoutMatchesTemplate() {
+  void placesControlsInDialogUnits() {
     QFETCH(QString, control);
     QFETCH(QRect, units);
     InfoDlg info;

@@ -1,6 +1,5 @@
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +8,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -53,7 +51,7 @@ class TermuloDlgTest : public QObject {
  private:
   std::unique_ptr<ScriptedPrompts> prompts;
   std::unique_ptr<TermuloDlg> dlg;
-  QTemporaryDir folder;
+  ScratchFolder folder;
 
   template <typename T>
   T* Get(const char* name) {
@@ -111,7 +109,7 @@ class TermuloDlgTest : public QObject {
   void Shortcut(char letter) { QTest::keyClick(dlg.get(), letter, Qt::AltModifier); }
 
   QString SaveFile(const QStringList& lines) {
-    const QString path = folder.filePath("state.tul");
+    const QString path = FilePath(folder, "state.tul");
     MathEngine engine;
     std::string shown;
     for (const QString& text : lines) {
@@ -132,7 +130,7 @@ class TermuloDlgTest : public QObject {
 
  private Q_SLOTS:
   void init() {
-    QVERIFY(folder.isValid());
+    QVERIFY(folder.Valid());
     prompts = std::make_unique<ScriptedPrompts>();
     dlg = std::make_unique<TermuloDlg>(*prompts);
     dlg->show();
@@ -178,7 +176,7 @@ class TermuloDlgTest : public QObject {
     QVERIFY(!dlg->parentWidget());
   }
 
-  void layoutMatchesTemplate_data() {
+  void placesControlsInDialogUnits_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QRect>("units");
     const struct {
@@ -215,7 +213,7 @@ class TermuloDlgTest : public QObject {
     }
   }
 
-  void layoutMatchesTemplate() {
+  void placesControlsInDialogUnits() {
     QFETCH(QString, control);
     QFETCH(QRect, units);
     QWidget* widget = dlg->findChild<QWidget*>(control);
@@ -241,7 +239,7 @@ class TermuloDlgTest : public QObject {
     list->showPopup();
     QAbstractItemView* open = list->view();
     QTRY_VERIFY(open->isVisible());
-    // The template's 80 units hold the closed box and the open part.
+    // 80 dialog units hold the closed box (12 of them) and the open part.
     QVERIFY(open->window()->height() <= dlg->Layout().ToPixels(QRect(0, 0, 1, 80 - 12)).height());
     QVERIFY(open->verticalScrollBar()->isVisible());
     // Below the closed box, not over it as a menu would be.
@@ -301,7 +299,7 @@ class TermuloDlgTest : public QObject {
     QCOMPARE(Button(button.toLatin1().constData())->text(), caption);
   }
 
-  void tabFollowsTheTemplate() {
+  void tabFollowsTheOrderOfPlacement() {
     Calculate("def #f = 1");
     QVERIFY(Choose("MacroList", "#f"));
     Field("ExpressionEdit")->setFocus();
@@ -543,7 +541,7 @@ class TermuloDlgTest : public QObject {
 
   void saveWritesTheStateSilently() {
     Calculate("def a = 5; a*2");
-    prompts->nextPath = folder.filePath("saved.tul");
+    prompts->nextPath = FilePath(folder, "saved.tul");
     QTest::mouseClick(Button("SaveButton"), Qt::LeftButton);
     QVERIFY(prompts->warnings.empty());
     QFile saved(prompts->nextPath);
@@ -557,7 +555,7 @@ class TermuloDlgTest : public QObject {
   }
 
   void failedSaveWarns() {
-    prompts->nextPath = folder.filePath("missing/saved.tul");
+    prompts->nextPath = FilePath(folder, "missing/saved.tul");
     QTest::mouseClick(Button("SaveButton"), Qt::LeftButton);
     QCOMPARE(prompts->warnings.size(), size_t{1});
     QCOMPARE(prompts->warnings[0].caption, QStringLiteral("Termulo"));
@@ -568,7 +566,7 @@ class TermuloDlgTest : public QObject {
 
   void failedLoadWarnsAndKeepsEverything() {
     Calculate("def a = 5; a*2");
-    const QString path = folder.filePath("old.tul");
+    const QString path = FilePath(folder, "old.tul");
     QFile old(path);
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("[Allgemein]\r\nVersion = 0.51\r\n\r\n[Variablen]\r\nx = 1\r\n");
@@ -711,7 +709,7 @@ class TermuloDlgTest : public QObject {
     }
     QTRY_VERIFY(answers.AllAnswered());
     QCOMPARE(caption, QStringLiteral("Info über Termulo"));
-    QCOMPARE(shownVersion, QStringLiteral("Termulo Version 0.5.3"));
+    QCOMPARE(shownVersion, QStringLiteral("Termulo Version " TERMULO_VERSION));
     QVERIFY(modalOverMain);
     QTRY_VERIFY(dlg->findChildren<InfoDlg*>().isEmpty());
     QVERIFY(dlg->isVisible());

@@ -1,17 +1,26 @@
-// Helpers for driving the dialogs as a user does: prompts answered from a script, and windows
-// that open in nested event loops answered when they show.
+// Helpers for driving the dialogs as a user does: prompts answered from a script, windows that
+// open in nested event loops answered when they show, and paths in a test's private folder.
 #pragma once
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <string_view>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "UserPrompts.h"
+
+using termulo_test::ScratchFolder;
+
+inline QString FilePath(const ScratchFolder& folder, std::string_view name) {
+  return QString::fromStdString(folder.Path(name));
+}
 
 // Answers file dialogs and message boxes from a script and records what was asked.
 class ScriptedPrompts : public UserPrompts {

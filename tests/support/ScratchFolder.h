@@ -1,7 +1,7 @@
-// A private folder per test for the files the reader and the state file code work on.
+// A private folder for the files that a test or a benchmark works on, removed with everything
+// in it.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace termulo_test {
@@ -19,26 +20,27 @@ inline std::string ReadBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline void WriteBytes(const std::string& path, std::string_view bytes) {
+inline bool WriteBytes(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
+  out.close();
+  return !out.fail();
 }
 
 class ScratchFolder {
  public:
   ScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "termulo-persist-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "termulo-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) root = pattern;
   }
   ~ScratchFolder() {
     std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    if (Valid()) std::filesystem::remove_all(root, ignored);
   }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
+  // False when the folder could not be made; Path() then names nothing usable.
   bool Valid() const { return !root.empty(); }
   std::string Path(std::string_view name) const { return root + "/" + std::string(name); }
 

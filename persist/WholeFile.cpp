@@ -1,0 +1,185 @@
+#include "WholeFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+std::string SystemReason(int error) { return std::generic_category().message(error); }
+
+constexpr std::string_view kNotRegular = "not a regular file";
+
+// Where a save goes and which permissions the new file keeps. A symbolic link is followed so
+// that it survives the save. Anything but a regular file at the path is refused, since renaming
+// over it would replace a folder, a device or a pipe rather than write into it; so is a file the
+// caller may not write, which writing in place would not have changed either. On false
+// `failure` says why.
+bool PrepareTarget(const std::string& path, std::string& target, mode_t& mode, bool& keepMode,
+                   std::string& failure) {
+  target = path;
+  struct stat info {};
+  if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+      failure = SystemReason(errno);
+      return false;
+    }
+    target = resolved;
+    std::free(resolved);
+  }
+  keepMode = false;
+  if (stat(target.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      failure = SystemReason(EISDIR);
+      return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+      failure = kNotRegular;
+      return false;
+    }
+    if (access(target.c_str(), W_OK) != 0) {
+      failure = SystemReason(errno);
+      return false;
+    }
+    mode = info.st_mode & 07777;
+    keepMode = true;
+  }
+  return true;
+}
+
+// A new file in `folder` (empty or ending in "/") with a name no other file has; the umask
+// applies as to any new file. -1 with errno set when none can be created.
+int CreateTemporary(const std::string& folder, std::string& name) {
+  const auto seed =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      (static_cast<std::uint64_t>(getpid()) << 20);
+  constexpr int kAttempts = 64;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    char suffix[17];
+    const auto end = std::to_chars(suffix, suffix + sizeof suffix, seed + attempt, 16).ptr;
+    std::string candidate = folder + ".termulo-" + std::string(suffix, end) + ".tmp";
+    const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      name = std::move(candidate);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+constexpr std::size_t kBufferSize = 1 << 16;
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& content, std::string& failure) {
+  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it changes nothing for
+  // regular files.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    failure = SystemReason(errno);
+    return false;
+  }
+  struct stat info {};
+  const bool found = fstat(fd, &info) == 0;
+  if (!found || !S_ISREG(info.st_mode)) {
+    if (!found) {
+      failure = SystemReason(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+      failure = SystemReason(EISDIR);
+    } else {
+      failure = kNotRegular;
+    }
+    close(fd);
+    return false;
+  }
+  // One byte more than the size, so that end of file is seen without growing the buffer.
+  content.resize(static_cast<std::size_t>(info.st_size) + 1);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == content.size()) content.resize(2 * content.size());
+    const ssize_t count = read(fd, content.data() + filled, content.size() - filled);
+    if (count > 0) {
+      filled += static_cast<std::size_t>(count);
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  content.resize(filled);
+  close(fd);
+  return true;
+}
+
+SafeFileWriter::~SafeFileWriter() {
+  if (fd >= 0) close(fd);
+  if (!temporaryName.empty()) unlink(temporaryName.c_str());
+}
+
+bool SafeFileWriter::Open(const std::string& path) {
+  mode_t mode = 0;
+  bool keepMode = false;
+  if (!PrepareTarget(path, target, mode, keepMode, failure)) return false;
+  fd = CreateTemporary(target.substr(0, target.rfind('/') + 1), temporaryName);
+  if (fd < 0) return Fail(errno);
+  if (keepMode && fchmod(fd, mode) != 0) return Fail(errno);
+  return true;
+}
+
+void SafeFileWriter::Put(std::string_view text) {
+  if (!Ok()) return;
+  buffer.append(text);
+  if (buffer.size() >= kBufferSize) Flush();
+}
+
+bool SafeFileWriter::Flush() {
+  std::string_view rest = buffer;
+  while (Ok() && !rest.empty()) {
+    const ssize_t count = write(fd, rest.data(), rest.size());
+    if (count > 0) {
+      rest.remove_prefix(static_cast<std::size_t>(count));
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else {
+      // A write that wrote nothing and reported nothing counts as a full disk.
+      Fail(count < 0 ? errno : ENOSPC);
+    }
+  }
+  buffer.clear();
+  return Ok();
+}
+
+bool SafeFileWriter::Commit() {
+  if (!Flush()) return false;
+  const int synced = fsync(fd) == 0 ? 0 : errno;
+  const int closed = close(fd) == 0 ? 0 : errno;
+  fd = -1;
+  if (synced != 0 || closed != 0) return Fail(synced != 0 ? synced : closed);
+  if (rename(temporaryName.c_str(), target.c_str()) != 0) return Fail(errno);
+  temporaryName.clear();
+  // The rename itself lasts only once the folder is on disk; the file is in place either way.
+  const std::string folder = target.substr(0, target.rfind('/') + 1);
+  const int folderFd =
+      open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd >= 0) {
+    fsync(folderFd);
+    close(folderFd);
+  }
+  return true;
+}
+
+bool SafeFileWriter::Fail(int error) {
+  failure = SystemReason(error);
+  return false;
+}

@@ -1,0 +1,44 @@
+// Reading a file whole, and writing one so that a failure never leaves part of it behind.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The whole file at `path`, or what could be read of it before a read error. False when the
+// path cannot be opened or is not a regular file; `failure` then says why.
+bool ReadWholeFile(const std::string& path, std::string& content, std::string& failure);
+
+// Writes a file in place of another only once all of it is written: the text goes to a
+// temporary file in the same folder, which Commit syncs and renames over the path. A symbolic
+// link at the path is followed and stays; the new file keeps the permissions of the file it
+// replaces. Until Commit succeeds the path keeps what it had, and no temporary file remains.
+class SafeFileWriter {
+ public:
+  SafeFileWriter() = default;
+  SafeFileWriter(const SafeFileWriter&) = delete;
+  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+  ~SafeFileWriter();
+
+  // Creates the temporary file for `path`. False when the path cannot be written: anything but
+  // a regular file is there, the caller may not write that file, or the folder refuses a new
+  // file.
+  bool Open(const std::string& path);
+  // Buffered. After the first failure everything else is dropped.
+  void Put(std::string_view text);
+  // False once a write failed.
+  bool Ok() const { return failure.empty(); }
+  // Writes what is buffered, syncs the file to disk and moves it over the path.
+  bool Commit();
+  // Why Open, a write or Commit failed: the system's reason, or "not a regular file".
+  const std::string& Failure() const { return failure; }
+
+ private:
+  bool Flush();
+  bool Fail(int error);
+
+  int fd = -1;
+  std::string temporaryName;
+  std::string target;
+  std::string buffer;
+  std::string failure;
+};

@@ -1,0 +1,191 @@
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "MathEngine.h"
+#include "ScratchFolder.h"
+
+namespace termulo_test {
+namespace {
+
+// What a child process wrote to its pipe and whether it ended normally. The child runs `work`
+// and writes its result; it exits with 3 instead when it cannot become an ordinary user.
+struct ChildResult {
+  bool exited = false;
+  int status = -1;
+  std::string text;
+};
+
+ChildResult RunInChild(bool asOrdinaryUser, const std::function<std::string()>& work) {
+  int channel[2];
+  if (pipe(channel) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    // Root may read and write anything, so the permission cases run as nobody.
+    if (asOrdinaryUser && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      _exit(3);
+    }
+    const std::string text = work();
+    const bool written =
+        write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    _exit(written ? 0 : 2);
+  }
+  close(channel[1]);
+  ChildResult result;
+  char buffer[512];
+  for (ssize_t count; (count = read(channel[0], buffer, sizeof buffer)) > 0;) {
+    result.text.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(channel[0]);
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    result.exited = true;
+    result.status = WEXITSTATUS(status);
+  }
+  return result;
+}
+
+class StateFailureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.Valid());
+    WriteBytes(folder.Path("plain"), "not a folder");
+    std::filesystem::create_directory(folder.Path("sub"));
+    ASSERT_EQ(mkfifo(folder.Path("pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder.Path("nowhere/x.tul"), folder.Path("dangling.tul"));
+  }
+
+  ScratchFolder folder;
+};
+
+struct LoadCase {
+  const char* label;
+  const char* content;  // nullptr: the name is used as it is
+  std::string name;
+  std::string reason;  // empty: the load succeeds
+};
+
+TEST_F(StateFailureTest, LoadSaysWhyWithThePathInFront) {
+  const std::string longLine = "[Allgemein]\nVersion = 0.52\nk = " + std::string(1100, 'v') + "\n";
+  const std::vector<LoadCase> cases = {
+      {"missing file", nullptr, "missing.tul", "No such file or directory"},
+      {"missing folder", nullptr, "nofolder/s.tul", "No such file or directory"},
+      {"file as folder", nullptr, "plain/s.tul", "Not a directory"},
+      {"folder", nullptr, "sub", "Is a directory"},
+      {"pipe", nullptr, "pipe", "not a regular file"},
+      {"device", nullptr, "/dev/null", "not a regular file"},
+      {"line without =", "[Allgemein]\nVersion = 0.52\nplain text\n", "s.tul",
+       "line 3: no \"=\" in the line"},
+      {"header without ]", "[Allgemein\nVersion = 0.52\n", "s.tul",
+       "line 1: section header without \"]\""},
+      {"key above every header", "Version = 0.52\n[Allgemein]\n", "s.tul",
+       "line 1: key before the first section header"},
+      {"lines counted across CR CR LF, empty and comment lines",
+       "\r\r\n; c\r\r\n[A]\r\r\n\r\n   \n", "s.tul", "line 5: no \"=\" in the line"},
+      {"the piece of a long line is counted as its line", longLine.c_str(), "s.tul",
+       "line 3: no \"=\" in the line"},
+      {"no general section", "[Variablen]\nx = 1\n", "s.tul", "no section [Allgemein]"},
+      {"no version", "[Allgemein]\nFormat = 1\n", "s.tul", "no key Version in section [Allgemein]"},
+      {"old version", "[Allgemein]\nVersion = 0.51\n", "s.tul", "version 0.51 is older than 0.52"},
+      {"negative version", "[Allgemein]\nVersion = -1\n", "s.tul", "version -1 is older than 0.52"},
+      {"version of letters", "[Allgemein]\nVersion = abc\n", "s.tul",
+       "version \"abc\" is not a number"},
+      {"empty version", "[Allgemein]\nVersion =\n", "s.tul", "version \"\" is not a number"},
+      {"version nan", "[Allgemein]\nVersion = nan\n", "s.tul", "version \"nan\" is not a number"},
+      {"state file", "[Allgemein]\nVersion = 0.52\n", "s.tul", ""},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = c.name.starts_with('/') ? c.name : folder.Path(c.name);
+    if (c.content != nullptr) WriteBytes(path, c.content);
+    MathEngine engine;
+    // A failure first, so that the case shows that every load replaces the text.
+    EXPECT_FALSE(engine.LoadState(folder.Path("sub")));
+    EXPECT_EQ(engine.LoadState(path), c.reason.empty());
+    EXPECT_EQ(engine.StateFailure(), c.reason.empty() ? "" : path + ": " + c.reason);
+  }
+}
+
+struct SaveCase {
+  const char* label;
+  std::string name;
+  std::string reason;  // empty: the save succeeds
+};
+
+TEST_F(StateFailureTest, SaveSaysWhyWithThePathInFront) {
+  const std::vector<SaveCase> cases = {
+      {"missing folder", "nofolder/s.tul", "No such file or directory"},
+      {"file as folder", "plain/s.tul", "Not a directory"},
+      {"folder", "sub", "Is a directory"},
+      {"pipe", "pipe", "not a regular file"},
+      {"device", "/dev/full", "not a regular file"},
+      {"link to a missing folder", "dangling.tul", "No such file or directory"},
+      {"new file", "s.tul", ""},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = c.name.starts_with('/') ? c.name : folder.Path(c.name);
+    MathEngine engine;
+    EXPECT_FALSE(engine.SaveState(folder.Path("sub")));
+    EXPECT_EQ(engine.SaveState(path), c.reason.empty());
+    EXPECT_EQ(engine.StateFailure(), c.reason.empty() ? "" : path + ": " + c.reason);
+  }
+}
+
+// Each in a child process, which becomes an ordinary user or takes a limit.
+TEST_F(StateFailureTest, PermissionsAreNamed) {
+  const std::string locked = folder.Path("locked.tul");
+  const std::string readOnly = folder.Path("readonly.tul");
+  WriteBytes(locked, "[Allgemein]\nVersion = 0.52\n");
+  WriteBytes(readOnly, "old");
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(folder.Path("").c_str(), 0777), 0);
+
+  const ChildResult load = RunInChild(true, [&locked] {
+    MathEngine engine;
+    engine.LoadState(locked);
+    return engine.StateFailure();
+  });
+  if (load.exited && load.status == 3) GTEST_SKIP() << "cannot become the user nobody";
+  EXPECT_EQ(load.status, 0);
+  EXPECT_EQ(load.text, locked + ": Permission denied");
+
+  const ChildResult save = RunInChild(true, [&readOnly] {
+    MathEngine engine;
+    engine.SaveState(readOnly);
+    return engine.StateFailure();
+  });
+  EXPECT_EQ(save.status, 0);
+  EXPECT_EQ(save.text, readOnly + ": Permission denied");
+}
+
+TEST_F(StateFailureTest, AWriteBeyondTheFileSizeLimitIsNamed) {
+  const std::string path = folder.Path("limited.tul");
+  const ChildResult full = RunInChild(false, [&path] {
+    // Two hundred variables make about 6 KB, more than the limit lets through.
+    MathEngine engine;
+    for (int i = 0; i < 200; ++i) engine.DefineVariable("variable" + std::to_string(i), i, false);
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+    engine.SaveState(path);
+    return engine.StateFailure();
+  });
+  EXPECT_EQ(full.status, 0);
+  EXPECT_EQ(full.text, path + ": File too large");
+}
+
+}  // namespace
+}  // namespace termulo_test
