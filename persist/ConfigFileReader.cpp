@@ -1,8 +1,11 @@
 #include "ConfigFileReader.h"
 
-#include <algorithm>
+#include <unistd.h>
+
 #include <cassert>
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -10,8 +13,12 @@
 
 namespace {
 
-// Longest piece of a line that is processed at once; longer lines are cut into such pieces.
-constexpr std::size_t kChunkLength = 1023;
+// How much of the file one read asks for.
+constexpr std::size_t kReadSize = std::size_t{1} << 16;
+// The blocks that keep the lines that were read.
+constexpr std::size_t kStorageBlock = std::size_t{1} << 16;
+static_assert(kReadSize > ConfigFileReader::kLongestLine + 2);
+static_assert(kStorageBlock >= ConfigFileReader::kLongestLine);
 
 bool IsTrimmed(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -56,38 +63,67 @@ bool ConfigFileReader::Read(const std::string& newPath) {
   values.clear();
   sectionFirstKey.clear();
   sectionKeyCount.clear();
+  storage.clear();
+  storageLeft = 0;
+  lineNumber = 1;
   path = newPath;
   failure.clear();
 
-  if (!ReadWholeFile(path, content, failure)) {
-    content.clear();
-    return false;
-  }
-
-  bool result = true;
-  std::string_view rest = content;
-  while (result && !rest.empty()) {
-    std::string_view line;
-    const std::size_t newline = rest.find('\n');
-    if (newline == std::string_view::npos) {
-      line = rest;
-      rest = {};
-      if (line.ends_with('\r')) line.remove_suffix(1);
-    } else {
-      line = rest.substr(0, newline);
-      rest.remove_prefix(newline + 1);
-      // LF, CR LF and CR CR LF all end a line.
-      for (int i = 0; i < 2 && line.ends_with('\r'); ++i) line.remove_suffix(1);
-    }
-    do {
-      const std::string_view chunk = line.substr(0, kChunkLength);
-      line.remove_prefix(chunk.size());
-      result = ProcessLine(chunk);
-    } while (result && !line.empty());
-  }
-
+  const int fd = OpenRegularFile(path, failure);
+  if (fd < 0) return false;
+  const bool result = ReadLines(fd);
+  close(fd);
   if (traceSink) Dump();
   return result;
+}
+
+bool ConfigFileReader::ReadLines(int fd) {
+  // Between two reads only the start of a line whose end has not come is kept: at most one
+  // piece and the two CRs that may end the line, so that a line that goes on and on costs no
+  // more memory than a short one.
+  const auto buffer = std::make_unique<char[]>(kReadSize);
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  for (;;) {
+    const char* const start = buffer.get() + begin;
+    if (const void* found = std::memchr(start, '\n', end - begin)) {
+      std::string_view line(start,
+                            static_cast<std::size_t>(static_cast<const char*>(found) - start));
+      begin += line.size() + 1;
+      // LF, CR LF and CR CR LF all end a line.
+      for (int i = 0; i < 2 && line.ends_with('\r'); ++i) line.remove_suffix(1);
+      if (!ProcessPieces(line)) return false;
+      ++lineNumber;
+      continue;
+    }
+    if (end - begin > kLongestLine + 2) {
+      // More than a piece and two CRs without an LF: the line's next piece is complete.
+      if (!ProcessLine(std::string_view(start, kLongestLine))) return false;
+      begin += kLongestLine;
+      continue;
+    }
+    std::memmove(buffer.get(), start, end - begin);
+    end -= begin;
+    begin = 0;
+    const ssize_t count = ReadSome(fd, buffer.get() + end, kReadSize - end);
+    // A read error ends the file as its end does.
+    if (count <= 0) break;
+    end += static_cast<std::size_t>(count);
+  }
+  // A last line without LF loses one CR.
+  std::string_view line(buffer.get(), end);
+  if (line.empty()) return true;
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return ProcessPieces(line);
+}
+
+bool ConfigFileReader::ProcessPieces(std::string_view line) {
+  do {
+    const std::string_view piece = line.substr(0, kLongestLine);
+    line.remove_prefix(piece.size());
+    if (!ProcessLine(piece)) return false;
+  } while (!line.empty());
+  return true;
 }
 
 bool ConfigFileReader::ProcessLine(std::string_view line) {
@@ -95,7 +131,8 @@ bool ConfigFileReader::ProcessLine(std::string_view line) {
   line = TrimRight(TrimLeft(line));
 
   if (line.find('[') != std::string_view::npos) {
-    if (line.find(']') == std::string_view::npos) return Stop(line, "section header without \"]\"");
+    if (line.find(']') == std::string_view::npos) return Stop("section header without \"]\"");
+    line = Keep(line);
     // Whatever the first and the last character are, they frame the name.
     sectionNames.push_back(line.substr(1, line.size() - 2));
     sectionFirstKey.push_back(static_cast<std::int32_t>(keys.size()));
@@ -103,20 +140,30 @@ bool ConfigFileReader::ProcessLine(std::string_view line) {
     return true;
   }
 
-  if (sectionNames.empty()) return Stop(line, "key before the first section header");
+  if (sectionNames.empty()) return Stop("key before the first section header");
   const std::size_t equals = line.find('=');
-  if (equals == std::string_view::npos) return Stop(line, "no \"=\" in the line");
+  if (equals == std::string_view::npos) return Stop("no \"=\" in the line");
+  line = Keep(line);
   keys.push_back(TrimRight(line.substr(0, equals)));
   values.push_back(TrimLeft(line.substr(equals + 1)));
   ++sectionKeyCount.back();
   return true;
 }
 
-bool ConfigFileReader::Stop(std::string_view line, std::string_view reason) {
-  // Counted only now, so that reading costs nothing for it. A piece of a long line stops at the
-  // line of the file it came from.
-  const auto newlines = std::count(content.c_str(), line.data(), '\n');
-  failure = "line " + std::to_string(newlines + 1) + ": ";
+std::string_view ConfigFileReader::Keep(std::string_view line) {
+  if (line.size() > storageLeft) {
+    // Lines are at most kLongestLine long, so a block wastes little at its end.
+    storage.push_back(std::make_unique<char[]>(kStorageBlock));
+    storageLeft = kStorageBlock;
+  }
+  char* const copy = storage.back().get() + (kStorageBlock - storageLeft);
+  std::memcpy(copy, line.data(), line.size());
+  storageLeft -= line.size();
+  return {copy, line.size()};
+}
+
+bool ConfigFileReader::Stop(std::string_view reason) {
+  failure = "line " + std::to_string(lineNumber) + ": ";
   failure.append(reason);
   return false;
 }

@@ -82,13 +82,13 @@ constexpr std::size_t kBufferSize = 1 << 16;
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& content, std::string& failure) {
+int OpenRegularFile(const std::string& path, std::string& failure) {
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it changes nothing for
   // regular files.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     failure = SystemReason(errno);
-    return false;
+    return -1;
   }
   struct stat info {};
   const bool found = fstat(fd, &info) == 0;
@@ -101,25 +101,16 @@ bool ReadWholeFile(const std::string& path, std::string& content, std::string& f
       failure = kNotRegular;
     }
     close(fd);
-    return false;
+    return -1;
   }
-  // One byte more than the size, so that end of file is seen without growing the buffer.
-  content.resize(static_cast<std::size_t>(info.st_size) + 1);
-  std::size_t filled = 0;
+  return fd;
+}
+
+ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
   for (;;) {
-    if (filled == content.size()) content.resize(2 * content.size());
-    const ssize_t count = read(fd, content.data() + filled, content.size() - filled);
-    if (count > 0) {
-      filled += static_cast<std::size_t>(count);
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
-    }
+    const ssize_t count = read(fd, buffer, size);
+    if (count >= 0 || errno != EINTR) return count;
   }
-  content.resize(filled);
-  close(fd);
-  return true;
 }
 
 SafeFileWriter::~SafeFileWriter() {

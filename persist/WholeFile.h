@@ -1,12 +1,20 @@
-// Reading a file whole, and writing one so that a failure never leaves part of it behind.
+// Opening a file to read it in pieces, and writing one so that a failure never leaves part of
+// it behind.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-// The whole file at `path`, or what could be read of it before a read error. False when the
-// path cannot be opened or is not a regular file; `failure` then says why.
-bool ReadWholeFile(const std::string& path, std::string& content, std::string& failure);
+// A descriptor to read the file at `path` from, which the caller closes. -1 when the path
+// cannot be opened or is not a regular file; `failure` then says why.
+int OpenRegularFile(const std::string& path, std::string& failure);
+
+// Reads into `buffer` what comes next, as read() does but not cut short by a signal: the number
+// of bytes, 0 at the end of the file, -1 on an error.
+ssize_t ReadSome(int fd, char* buffer, std::size_t size);
 
 // Writes a file in place of another only once all of it is written: the text goes to a
 // temporary file in the same folder, which Commit syncs and renames over the path. A symbolic

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "ConfigFileReader.h"
 #include "ScratchFolder.h"
 
@@ -135,6 +141,158 @@ TEST_F(ConfigFileReaderTest, WhatIsNoRegularFileFailsToOpenAndEmptiesTheReader) 
     EXPECT_EQ(reader.Path(), path);
     EXPECT_TRUE(dumps.empty());
   }
+}
+
+// The file as one string, split into lines and pieces: how the reader must read any file,
+// whatever the size of the pieces it reads the file in. What it yields is "[name]" or
+// "<key|value>", or the line number of the line that stops the read.
+std::string ReadWhole(std::string_view content, bool& ok, std::string& failure) {
+  std::string text;
+  ok = true;
+  bool section = false;
+  std::size_t number = 1;
+  const auto process = [&](std::string_view line) {
+    while (ok) {
+      const std::string_view piece = line.substr(0, ConfigFileReader::kLongestLine);
+      line.remove_prefix(piece.size());
+      std::string_view trimmed = piece;
+      const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+      while (!trimmed.empty() && blank(trimmed.front())) trimmed.remove_prefix(1);
+      while (!trimmed.empty() && blank(trimmed.back())) trimmed.remove_suffix(1);
+      const auto first = std::find_if(piece.begin(), piece.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) > 0x20; });
+      const bool skipped = piece.empty() || (first != piece.end() && *first == ';');
+      if (!skipped && trimmed.find('[') != trimmed.npos) {
+        ok = trimmed.find(']') != trimmed.npos;
+        if (ok) text += "[" + std::string(trimmed.substr(1, trimmed.size() - 2)) + "]";
+        section = section || ok;
+      } else if (!skipped) {
+        const std::size_t equals = trimmed.find('=');
+        ok = section && equals != trimmed.npos;
+        if (ok) {
+          std::string_view key = trimmed.substr(0, equals);
+          std::string_view value = trimmed.substr(equals + 1);
+          while (!key.empty() && blank(key.back())) key.remove_suffix(1);
+          while (!value.empty() && blank(value.front())) value.remove_prefix(1);
+          text += "<" + std::string(key) + "|" + std::string(value) + ">";
+        }
+      }
+      if (line.empty()) break;
+    }
+    if (!ok) failure = "line " + std::to_string(number);
+  };
+  while (ok && !content.empty()) {
+    const std::size_t newline = content.find('\n');
+    std::string_view line = content.substr(0, newline);
+    content.remove_prefix(newline == content.npos ? content.size() : newline + 1);
+    for (int i = 0; i < (newline == content.npos ? 1 : 2) && line.ends_with('\r'); ++i) {
+      line.remove_suffix(1);
+    }
+    process(line);
+    ++number;
+  }
+  return text;
+}
+
+// Lines of every length up to several pieces, with every line end, so that line ends, pieces and
+// CRs fall on and around the places where the reader's reads end.
+TEST_F(ConfigFileReaderTest, ReadsAlikeWhereverItsReadsEnd) {
+  std::mt19937 random(5);
+  const std::string ends[] = {"\n", "\r\n", "\r\r\n", "\r\r\r\n"};
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::string content = "[s]\n";
+    const std::size_t size = 60000 + random() % 150000;
+    // A line with "[" may be a header without "]", which stops the read: one round in four has
+    // them, the others read to the end.
+    const bool brackets = round % 4 == 0;
+    const std::string_view kinds =
+        brackets ? std::string_view("ab =;[]\t\r\0", 10) : std::string_view("ab =;]\t\r\0", 9);
+    while (content.size() < size) {
+      // Mostly short lines, some of several pieces; an "=" every 300 bytes and at the start of
+      // every piece makes nearly every piece a key line.
+      const std::size_t length = random() % 8 == 0 ? random() % 4000 : 2 + random() % 60;
+      std::string line;
+      for (std::size_t i = 0; i < length; ++i) {
+        const bool equals = i % 300 == 1 || i % ConfigFileReader::kLongestLine == 1;
+        line.push_back(equals ? '=' : kinds[random() % 2 == 0 ? 0 : random() % kinds.size()]);
+      }
+      content += line + ends[random() % 4];
+    }
+    // A last line without LF.
+    if (random() % 2 == 0) content.pop_back();
+    bool ok = false;
+    std::string failure;
+    const std::string expected = ReadWhole(content, ok, failure);
+
+    ConfigFileReader reader;
+    EXPECT_EQ(reader.Read(Write(content)), ok);
+    EXPECT_TRUE(Contents(reader) == expected) << "read differs in round " << round;
+    EXPECT_EQ(reader.Failure().substr(0, failure.size() + 2), ok ? "" : failure + ": ");
+  }
+}
+
+// A huge file, sparse so that it takes no room: its first line is a run of zero bytes, and the
+// read stops there, after the first piece, without reading on. `sizes` are tried until the file
+// system takes one.
+TEST_F(ConfigFileReaderTest, AHugeFileIsRefusedAtItsFirstBadLine) {
+  const std::string path = folder.Path("huge.tul");
+  const off_t sizes[] = {off_t{1} << 40, off_t{1} << 36, off_t{1} << 31};
+  for (const std::string& start : {std::string(), std::string("[s]\r\r\nk = v\r\r\n")}) {
+    SCOPED_TRACE(start);
+    ASSERT_TRUE(WriteBytes(path, start));
+    bool sized = false;
+    for (const off_t size : sizes) sized = sized || truncate(path.c_str(), size) == 0;
+    ASSERT_TRUE(sized);
+    ConfigFileReader reader;
+    EXPECT_FALSE(reader.Read(path));
+    EXPECT_EQ(reader.Failure(), start.empty() ? "line 1: key before the first section header"
+                                              : "line 3: no \"=\" in the line");
+    EXPECT_EQ(Contents(reader), start.empty() ? "" : "[s]<k|v>");
+  }
+}
+
+// Memory grows with what the file holds, not with its size: under a limit far below the file's
+// size, a large file of comments with a few keys reads whole, and a huge sparse one is refused.
+TEST_F(ConfigFileReaderTest, ReadingNeedsMemoryForWhatTheFileHoldsOnly) {
+  if (kUnderAddressSanitizer) {
+    GTEST_SKIP() << "a limit on the address space cannot be set under AddressSanitizer";
+  }
+  const std::string large = folder.Path("large.tul");
+  {
+    std::ofstream out(large, std::ios::binary);
+    out << "[s]\r\r\nfirst = 1\r\r\n";
+    // 64 MB of comment lines.
+    const std::string line = "; " + std::string(1000, 'c') + "\r\r\n";
+    std::string block;
+    for (int i = 0; i < 1024; ++i) block += line;
+    for (int i = 0; i < 64; ++i) out << block;
+    out << "last = 2\r\r\n";
+    ASSERT_TRUE(out.good());
+  }
+  const std::string huge = folder.Path("huge.tul");
+  ASSERT_TRUE(WriteBytes(huge, ""));
+  ASSERT_EQ(truncate(huge.c_str(), off_t{1} << 31), 0);
+
+  const ChildResult child = RunInChild([&](int report) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t headroom = rlim_t{16} << 20;
+    const rlimit limit{
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroom,
+        RLIM_INFINITY};
+    if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+    ConfigFileReader reader;
+    const bool largeRead = reader.Read(large);
+    Report(report, (largeRead ? "read " : "refused ") + Contents(reader) + "\n");
+    const bool hugeRead = reader.Read(huge);
+    Report(report, (hugeRead ? "read " : "refused ") + reader.Failure() + "\n");
+    return 0;
+  });
+  ASSERT_TRUE(child.Succeeded()) << child.Describe();
+  EXPECT_EQ(child.report,
+            "read [s]<first|1><last|2>\n"
+            "refused line 1: key before the first section header\n");
 }
 
 }  // namespace
