@@ -30,11 +30,96 @@ std::string_view FormatValue(double value, char (&buffer)[kFixedNumberSize]) {
   return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
 }
 
+// The longest value text FormatValue writes: a sign, 309 integer digits, the point and 15
+// decimals.
+constexpr std::size_t kLongestValue = 1 + 309 + 1 + 15;
+
+// What the reader trims from a line and from the ends of a key and a value.
+bool IsTrimmed(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+
+bool TrimmedAtAnEnd(std::string_view text) {
+  return !text.empty() && (IsTrimmed(text.front()) || IsTrimmed(text.back()));
+}
+
+// Why the line `name separator value` would not read back as that name and that value, or
+// nothing when it would. The value's length is given apart, so that a variable's value need not
+// be formatted for the question. A line break, even a lone CR, is refused although the reader
+// breaks lines at LF only: other readers of the format may take a CR for the end of a line.
+std::string_view Unreadable(std::string_view name, std::string_view separator,
+                            std::string_view value, std::size_t valueLength) {
+  if (HasLineBreak(name)) return "name holds a line break";
+  if (HasLineBreak(value)) return "body holds a line break";
+  // A line with "[" is a section header.
+  if (name.find('[') != name.npos) return "name holds \"[\"";
+  if (value.find('[') != value.npos) return "body holds \"[\"";
+  // A longer line is read as several lines.
+  if (name.size() + separator.size() + valueLength > ConfigFileReader::kLongestLine) {
+    return "line longer than 1023 bytes";
+  }
+  // The key ends at the first "=".
+  if (name.find('=') != name.npos) return "name holds \"=\"";
+  // The line, its key and its value are trimmed.
+  if (TrimmedAtAnEnd(name)) return "name begins or ends with white space";
+  if (TrimmedAtAnEnd(value)) return "body begins or ends with white space";
+  // A line whose first character above the blank is ";" is a comment.
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) <= 0x20) continue;
+    if (c == ';') return "name begins with \";\"";
+    break;
+  }
+  return {};
+}
+
+// A name as a terminal can show it: control characters as escapes.
+std::string Shown(std::string_view name) {
+  std::string shown;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      shown.push_back(c);
+      continue;
+    }
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    shown.append("\\x");
+    shown.push_back(kDigits[byte >> 4]);
+    shown.push_back(kDigits[byte & 0xf]);
+  }
+  return shown;
+}
+
 }  // namespace
 
 const std::string& MathEngine::StateFailure() const { return stateFailure; }
 
 bool MathEngine::SaveState(const std::string& path) const {
+  // A file that would not load back as this state is not written at all: the old one stays.
+  const auto refuse = [this, &path](std::string_view what, std::string_view name,
+                                    std::string_view problem) {
+    stateFailure = path + ": ";
+    stateFailure.append(what).append(" ").append(Shown(name)).append(": ").append(problem);
+    return false;
+  };
+  char number[kFixedNumberSize];
+  for (std::size_t i = 0; i < symbolNames.size(); ++i) {
+    if (symbolKinds[i] != SymbolKind::Variable) continue;
+    const std::string_view name = symbolNames[i];
+    const std::string_view separator = systemFlags[i] != 0 ? " = c:" : " = ";
+    // Only a long name needs the value's exact length.
+    const std::size_t valueLength =
+        name.size() + separator.size() + kLongestValue > ConfigFileReader::kLongestLine
+            ? FormatValue(*symbolValues[i].cell, number).size()
+            : kLongestValue;
+    // The value text itself always reads back: digits, "-", ".", "inf" or "nan".
+    const std::string_view problem = Unreadable(name, separator, {}, valueLength);
+    if (!problem.empty()) return refuse("variable", name, problem);
+  }
+  for (const auto& [name, body] : macros) {
+    const std::string_view problem = Unreadable(name, " = ", body, body.size());
+    if (!problem.empty()) return refuse("macro", name, problem);
+  }
+
   SafeFileWriter out;
   if (out.Open(path)) {
     out.Put("[Allgemein]");
@@ -44,7 +129,6 @@ bool MathEngine::SaveState(const std::string& path) const {
     out.Put(kLineEnd);
     out.Put("[Variablen]");
     out.Put(kLineEnd);
-    char number[kFixedNumberSize];
     for (std::size_t i = 0; i < symbolNames.size() && out.Ok(); ++i) {
       if (symbolKinds[i] != SymbolKind::Variable) continue;
       out.Put(symbolNames[i]);

@@ -330,6 +330,22 @@ class LoadSaveTests(unittest.TestCase):
                 self.assertEqual(result.stdout.decode(), f"2\n{UNDECLARED}\n")
                 self.assertEqual(result.returncode, 2)
 
+    def test_save_that_would_not_load_back_names_the_macro(self):
+        path = self.path("s.tul", "old")
+        cases = [
+            ("def #m = 1\n[Variablen]\nevil = 666", "macro #m: body holds a line break"),
+            ("def #m = a[1]", 'macro #m: body holds "["'),
+            ("def #m = " + "1+" * 600, "macro #m: line longer than 1023 bytes"),
+        ]
+        for line, reason in cases:
+            with self.subTest(reason):
+                result = run(["-s", path, line])
+                self.assertEqual(result.stderr.decode(),
+                                 f"{self.SAVE_FAILED}termulo-cli: {path}: {reason}\n")
+                self.assertEqual((result.stdout, result.returncode), (b"0\n", 2))
+                with open(path) as file:
+                    self.assertEqual(file.read(), "old")
+
 
 class Terminal:
     """termulo-cli on a pseudo-terminal, as a person at a terminal meets it."""

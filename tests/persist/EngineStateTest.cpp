@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -453,6 +454,164 @@ TEST_F(EngineStateTest, ASaveReplacesTheFileALinkPointsAtAndKeepsItsPermissions)
   ASSERT_TRUE(saved);
   ASSERT_EQ(stat(created.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+struct UnsavableCase {
+  const char* label;
+  // A line to calculate, or else a variable (when `body` is null) or a macro to define.
+  const char* line;
+  std::string name;
+  const char* body;
+  double value;
+  bool system;
+  std::string reason;  // empty: the save succeeds
+};
+
+// A save whose file would not load back as the engine's state writes nothing: the old file stays
+// and StateFailure names the entry and the reason. What comes just inside each limit saves and
+// loads back.
+TEST_F(EngineStateTest, ASaveThatWouldNotLoadBackWritesNothing) {
+  const std::string v1003(1003, 'v');
+  const std::string v1004(1004, 'v');
+  const std::string v1001(1001, 'v');
+  const std::string v1002(1002, 'v');
+  const std::string v690(690, 'v');
+  const std::string v700(700, 'v');
+  const std::string b1018(1018, 'b');
+  const std::string b1019(1019, 'b');
+  const std::vector<UnsavableCase> cases = {
+      {"injected section", "def #m = 1\n[Variablen]\nevil = 666", "", nullptr, 0, false,
+       "macro #m: body holds a line break"},
+      {"CR in a body", "def #m = 1\r2", "", nullptr, 0, false, "macro #m: body holds a line break"},
+      {"bracket in a body", "def #m = a[1]", "", nullptr, 0, false, "macro #m: body holds \"[\""},
+      {"macro line of 1023 bytes", nullptr, "#m", b1018.c_str(), 0, false, ""},
+      {"macro line of 1024 bytes", nullptr, "#m", b1019.c_str(), 0, false,
+       "macro #m: line longer than 1023 bytes"},
+      {"variable line of 1023 bytes", nullptr, v1003, nullptr, 0, false, ""},
+      {"variable line of 1024 bytes", nullptr, v1004, nullptr, 0, false,
+       "variable " + v1004 + ": line longer than 1023 bytes"},
+      {"constant line of 1023 bytes", nullptr, v1001, nullptr, 0, true, ""},
+      {"constant line of 1024 bytes", nullptr, v1002, nullptr, 0, true,
+       "variable " + v1002 + ": line longer than 1023 bytes"},
+      {"long value, 1019 bytes", nullptr, v690, nullptr, -DBL_MAX, false, ""},
+      {"long value, 1029 bytes", nullptr, v700, nullptr, -DBL_MAX, false,
+       "variable " + v700 + ": line longer than 1023 bytes"},
+      {"short value, 720 bytes", nullptr, v700, nullptr, 0, false, ""},
+      {"= in a name", nullptr, "a=b", nullptr, 1, false, "variable a=b: name holds \"=\""},
+      {"= in a macro name", nullptr, "#a=b", "1", 0, false, "macro #a=b: name holds \"=\""},
+      {"bracket in a name", nullptr, "x]1[", nullptr, 1, false, "variable x]1[: name holds \"[\""},
+      {"line break in a name", nullptr, "x\n", nullptr, 1, false,
+       "variable x\\x0a: name holds a line break"},
+      {"blank before a name", nullptr, " x", nullptr, 1, false,
+       "variable  x: name begins or ends with white space"},
+      {"tab after a name", nullptr, "x\t", nullptr, 1, false,
+       "variable x\\x09: name begins or ends with white space"},
+      {"blank before a body", nullptr, "#m", " 1", 0, false,
+       "macro #m: body begins or ends with white space"},
+      {"comment", nullptr, ";x", nullptr, 1, false, "variable ;x: name begins with \";\""},
+      {"comment after a control byte", nullptr, "\x01;x", nullptr, 1, false,
+       "variable \\x01;x: name begins with \";\""},
+      {"; later in a name", nullptr, "x;", nullptr, 1, false, ""},
+      {"control byte alone", nullptr, "\x01", nullptr, 1, false, ""},
+      {"empty name", nullptr, "", nullptr, 1, false, ""},
+      {"empty macro", nullptr, "", "", 0, false, ""},
+      {"= in a body", nullptr, "#m", "a = b", 0, false, ""},
+  };
+  const std::string path = folder.Path("s.tul");
+  for (const UnsavableCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(WriteBytes(path, "old"));
+    MathEngine engine;
+    if (c.line != nullptr) {
+      ASSERT_TRUE(Calc(engine, c.line));
+    } else if (c.body == nullptr) {
+      ASSERT_TRUE(engine.DefineVariable(c.name, c.value, c.system));
+    } else {
+      ASSERT_TRUE(engine.DefineMacro(c.name, c.body));
+    }
+    const std::vector<std::string> before = folder.Snapshot();
+    const bool saved = engine.SaveState(path);
+    EXPECT_EQ(saved, c.reason.empty());
+    if (!saved) {
+      EXPECT_EQ(engine.StateFailure(), path + ": " + c.reason);
+      EXPECT_EQ(folder.Snapshot(), before);
+      continue;
+    }
+    MathEngine loaded;
+    ASSERT_TRUE(loaded.LoadState(path)) << loaded.StateFailure();
+    const std::string written = ReadBytes(path);
+    EXPECT_EQ(Saved(loaded), written);
+  }
+}
+
+// Random states, with names and bodies of every troublesome byte and length: whatever a save
+// writes loads back as the same state, and a save that fails leaves the old file.
+TEST_F(EngineStateTest, WhatASaveWritesLoadsBackAsTheSameState) {
+  std::mt19937 random(3);
+  const std::string_view plain = "abcxyz09_#:.";
+  const std::string_view troublesome("=[];; \t\r\n\v\f\x01\xff\0cC:", 18);
+  const auto text = [&](std::size_t length) {
+    std::string result;
+    for (std::size_t i = 0; i < length; ++i) {
+      const std::string_view from = random() % 12 == 0 ? troublesome : plain;
+      result.push_back(from[random() % from.size()]);
+    }
+    return result;
+  };
+  const auto length = [&] {
+    switch (random() % 10) {
+      case 0:
+        return 990 + random() % 40;
+      case 1:
+        return 0ul;
+      default:
+        return 1 + random() % 12;
+    }
+  };
+  const double values[] = {0,
+                           -0.0,
+                           1.5,
+                           -3,
+                           1e-20,
+                           0.1234567890123456789,
+                           1e300,
+                           -DBL_MAX,
+                           std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+  const std::string path = folder.Path("s.tul");
+  int saves = 0;
+  int refusals = 0;
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    MathEngine engine;
+    const int entries = static_cast<int>(random() % 6);
+    for (int i = 0; i < entries; ++i) {
+      const std::string name = text(length());
+      if (random() % 2 == 0) {
+        engine.DefineVariable(name, values[random() % std::size(values)], random() % 4 == 0);
+      } else {
+        engine.DefineMacro(random() % 2 == 0 ? "#" + name : name, text(length()));
+      }
+      if (random() % 8 == 0) engine.RemoveSymbol(name);
+    }
+    const std::string old = "[Allgemein]\r\r\nVersion = 0.52\r\r\n";
+    ASSERT_TRUE(WriteBytes(path, old));
+    if (!engine.SaveState(path)) {
+      ++refusals;
+      EXPECT_TRUE(engine.StateFailure().starts_with(path + ": ")) << engine.StateFailure();
+      EXPECT_EQ(ReadBytes(path), old);
+      continue;
+    }
+    ++saves;
+    const std::string written = ReadBytes(path);
+    MathEngine loaded;
+    ASSERT_TRUE(loaded.LoadState(path)) << loaded.StateFailure();
+    // The same variables in the same order with the same marks and values, the same macros.
+    EXPECT_EQ(Saved(loaded), written);
+  }
+  // Both ways are taken often enough to mean something.
+  EXPECT_GT(saves, 50);
+  EXPECT_GT(refusals, 50);
 }
 
 }  // namespace
