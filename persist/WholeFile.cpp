@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
@@ -57,18 +58,59 @@ bool PrepareTarget(const std::string& path, std::string& target, mode_t& mode, b
   return true;
 }
 
-// A new file in `folder` (empty or ending in "/") with a name no other file has; the umask
-// applies as to any new file. -1 with errno set when none can be created.
-int CreateTemporary(const std::string& folder, std::string& name) {
-  const auto seed =
-      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-      (static_cast<std::uint64_t>(getpid()) << 20);
-  constexpr int kAttempts = 64;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+// The permissions a new file gets: 0666 without the bits of the umask. The umask is read where
+// the system shows it, since setting it to learn it would change it for the whole process for a
+// moment.
+mode_t NewFileMode() {
+  mode_t mask = 0;
+  bool found = false;
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned int value = 0;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+      found = std::sscanf(line, "Umask: %o", &value) == 1;
+    }
+    std::fclose(status);
+    mask = static_cast<mode_t>(value);
+  }
+  if (!found) {
+    mask = umask(022);
+    umask(mask);
+  }
+  return 0666 & ~mask;
+}
+
+// Hidden names in `folder` (empty or ending in "/") for the attempts at a name no other file
+// has.
+class HiddenNames {
+ public:
+  explicit HiddenNames(const std::string& folder)
+      : folder(folder),
+        seed(static_cast<std::uint64_t>(
+                 std::chrono::steady_clock::now().time_since_epoch().count()) ^
+             (static_cast<std::uint64_t>(getpid()) << 20)) {}
+
+  std::string Next() {
     char suffix[17];
-    const auto end = std::to_chars(suffix, suffix + sizeof suffix, seed + attempt, 16).ptr;
-    std::string candidate = folder + ".termulo-" + std::string(suffix, end) + ".tmp";
-    const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const auto end = std::to_chars(suffix, suffix + sizeof suffix, seed + attempt++, 16).ptr;
+    return folder + ".termulo-" + std::string(suffix, end) + ".tmp";
+  }
+
+  static constexpr int kAttempts = 64;
+
+ private:
+  const std::string& folder;
+  std::uint64_t seed;
+  std::uint64_t attempt = 0;
+};
+
+// A new file in `folder` with a name no other file has, for its owner alone. -1 with errno set
+// when none can be created.
+int CreateNamedTemporary(const std::string& folder, std::string& name) {
+  HiddenNames names(folder);
+  for (int attempt = 0; attempt < HiddenNames::kAttempts; ++attempt) {
+    std::string candidate = names.Next();
+    const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
       name = std::move(candidate);
       return fd;
@@ -76,6 +118,22 @@ int CreateTemporary(const std::string& folder, std::string& name) {
     if (errno != EEXIST) return -1;
   }
   return -1;
+}
+
+// Where the system shows an open file as a link, through which linkat gives it a name.
+std::string DescriptorLink(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// A file in `folder` without a name, for its owner alone, which DescriptorLink can give a name;
+// -1 where the file system or the system has no such files.
+int CreateUnnamedTemporary(const std::string& folder) {
+  const int fd =
+      open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (access(DescriptorLink(fd).c_str(), F_OK) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 constexpr std::size_t kBufferSize = 1 << 16;
@@ -119,12 +177,15 @@ SafeFileWriter::~SafeFileWriter() {
 }
 
 bool SafeFileWriter::Open(const std::string& path) {
-  mode_t mode = 0;
   bool keepMode = false;
   if (!PrepareTarget(path, target, mode, keepMode, failure)) return false;
-  fd = CreateTemporary(target.substr(0, target.rfind('/') + 1), temporaryName);
+  if (!keepMode) mode = NewFileMode();
+  folder = target.substr(0, target.rfind('/') + 1);
+  // Any failure of an unnamed file, also one of the folder, is tried again with a named one,
+  // which then gives the reason.
+  if (kind == Temporary::Unnamed) fd = CreateUnnamedTemporary(folder);
+  if (fd < 0) fd = CreateNamedTemporary(folder, temporaryName);
   if (fd < 0) return Fail(errno);
-  if (keepMode && fchmod(fd, mode) != 0) return Fail(errno);
   return true;
 }
 
@@ -153,14 +214,15 @@ bool SafeFileWriter::Flush() {
 
 bool SafeFileWriter::Commit() {
   if (!Flush()) return false;
-  const int synced = fsync(fd) == 0 ? 0 : errno;
+  // The permissions come before the file has a name that another could open.
+  if (fchmod(fd, mode) != 0 || fsync(fd) != 0) return Fail(errno);
+  if (temporaryName.empty() && !LinkIn()) return false;
   const int closed = close(fd) == 0 ? 0 : errno;
   fd = -1;
-  if (synced != 0 || closed != 0) return Fail(synced != 0 ? synced : closed);
+  if (closed != 0) return Fail(closed);
   if (rename(temporaryName.c_str(), target.c_str()) != 0) return Fail(errno);
   temporaryName.clear();
   // The rename itself lasts only once the folder is on disk; the file is in place either way.
-  const std::string folder = target.substr(0, target.rfind('/') + 1);
   const int folderFd =
       open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd >= 0) {
@@ -168,6 +230,22 @@ bool SafeFileWriter::Commit() {
     close(folderFd);
   }
   return true;
+}
+
+bool SafeFileWriter::LinkIn() {
+  // linkat cannot replace a file, so the name is a fresh one, and the rename replaces the
+  // target.
+  const std::string link = DescriptorLink(fd);
+  HiddenNames names(folder);
+  for (int attempt = 0; attempt < HiddenNames::kAttempts; ++attempt) {
+    std::string candidate = names.Next();
+    if (linkat(AT_FDCWD, link.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temporaryName = std::move(candidate);
+      return true;
+    }
+    if (errno != EEXIST) return Fail(errno);
+  }
+  return Fail(EEXIST);
 }
 
 bool SafeFileWriter::Fail(int error) {
