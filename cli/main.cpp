@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -190,6 +191,9 @@ int StateFailed(const char* message, const MathEngine& engine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past the file-size limit a write then fails, and the save says so, instead of the signal
+  // ending the program with a temporary file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   HoldClosedStandardDescriptors();
   Options options;
   if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;

@@ -9,6 +9,7 @@ import fcntl
 import os
 import pty
 import re
+import resource
 import select
 import signal
 import stat
@@ -329,6 +330,22 @@ class LoadSaveTests(unittest.TestCase):
                                  f"{self.SAVE_FAILED}termulo-cli: {path}: {reason}\n")
                 self.assertEqual(result.stdout.decode(), f"2\n{UNDECLARED}\n")
                 self.assertEqual(result.returncode, 2)
+
+    def test_save_beyond_the_file_size_limit_keeps_the_old_file(self):
+        path = self.path("s.tul", "old")
+
+        def limit_file_size():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+
+        # About 6 KB of variables; the signal of the limit has its default action, as in a shell.
+        lines = [f"def variable{i} = {i}" for i in range(200)]
+        result = run(["-s", path, *lines], preexec_fn=limit_file_size)
+        self.assertEqual(result.stderr.decode(),
+                         f"{self.SAVE_FAILED}termulo-cli: {path}: {os.strerror(errno.EFBIG)}\n")
+        self.assertEqual(result.returncode, 2)
+        with open(path) as file:
+            self.assertEqual(file.read(), "old")
+        self.assertEqual(os.listdir(self.folder), ["s.tul"])
 
     def test_save_that_would_not_load_back_names_the_macro(self):
         path = self.path("s.tul", "old")
