@@ -1,7 +1,8 @@
 // Loads arbitrary bytes as a state file into an engine that holds variables and macros, with
 // both lists attached. A refused file must leave the engine exactly as it was (the same saved
 // bytes, the same lists); an accepted one must leave every variable of its last section
-// "Variablen" reachable and every macro of its last section "Makros" defined.
+// "Variablen" reachable and every macro of its last section "Makros" defined, and what a save
+// of it writes must load back as the same state.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -52,10 +53,14 @@ Scratch& Files() {
   return scratch;
 }
 
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::string SavedBytes(const MathEngine& engine) {
   if (!engine.SaveState(Files().saved)) abort();
-  std::ifstream in(Files().saved, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return ReadBytes(Files().saved);
 }
 
 }  // namespace
@@ -122,5 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (macros.Entries() != macroLines) abort();
+
+  // A save of what was loaded either fails, writing nothing, or writes a file that loads back as
+  // the same state.
+  if (engine.SaveState(Files().saved)) {
+    const std::string written = ReadBytes(Files().saved);
+    MathEngine again;
+    if (!again.LoadState(Files().saved) || SavedBytes(again) != written) abort();
+  }
   return 0;
 }
