@@ -5,11 +5,14 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -101,14 +104,24 @@ TEST_F(SafeFileWriterTest, TheTemporaryFileIsHiddenOrPrivateUntilItIsComplete) {
   }
 }
 
-// Another user lists the folder as fast as he can during many saves of a private file, keeps
-// open every file there that he can open, and reads them all once the saves are done.
+// Another user watches the folder during many saves of a private file: he opens every file the
+// moment it appears there, keeps what he could open, and reads it once the saves are done. He
+// and the saver share one processor, so that his wake-up on a new file interrupts the saver.
 TEST_F(SafeFileWriterTest, AnotherUserNeverReadsAPrivateFileWhileItIsSaved) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to watch the folder as the user nobody";
   const std::string path = folder.Path("s.tul");
   ASSERT_EQ(chmod(folder.Path("").c_str(), 0755), 0);
   MathEngine engine;
   Fill(engine, 300);
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &all)) continue;
+    CPU_SET(cpu, &one);
+    break;
+  }
   // New files would be readable by all, so only the narrowing to the old file's permissions
   // keeps the temporary file private.
   const mode_t previousMask = umask(022);
@@ -117,48 +130,70 @@ TEST_F(SafeFileWriterTest, AnotherUserNeverReadsAPrivateFileWhileItIsSaved) {
     ASSERT_TRUE(WriteBytes(path, "old"));
     ASSERT_EQ(chmod(path.c_str(), 0600), 0);
     int stop[2];
+    int ready[2];
     ASSERT_EQ(pipe(stop), 0);
+    ASSERT_EQ(pipe(ready), 0);
     const std::string watched = folder.Path("");
     const ChildResult watcher = RunInChild(
         [&](int report) {
           close(stop[1]);
+          close(ready[0]);
           if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) return 3;
-          std::vector<int> opened;
+          const int events = inotify_init1(IN_CLOEXEC);
+          const int dir = open(watched.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+          if (events < 0 || dir < 0 ||
+              inotify_add_watch(events, watched.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+            return 4;
+          }
           Report(report, "watching\n");
-          for (pollfd done{stop[0], POLLIN, 0}; poll(&done, 1, 0) == 0;) {
-            DIR* dir = opendir(watched.c_str());
-            if (dir == nullptr) return 4;
-            while (const dirent* entry = readdir(dir)) {
-              const int fd = openat(dirfd(dir), entry->d_name, O_RDONLY | O_NONBLOCK);
+          close(ready[1]);
+          std::vector<int> opened;
+          alignas(inotify_event) char buffer[4096];
+          for (;;) {
+            pollfd waiting[] = {{events, POLLIN, 0}, {stop[0], POLLIN, 0}};
+            if (poll(waiting, 2, -1) < 0) continue;
+            if ((waiting[0].revents & POLLIN) == 0) break;
+            const ssize_t count = read(events, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < count;) {
+              const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+              const int fd = openat(dir, event->name, O_RDONLY | O_NONBLOCK);
               if (fd >= 0) opened.push_back(fd);
+              at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
-            closedir(dir);
           }
           int leaked = 0;
           for (const int fd : opened) {
-            char buffer[64] = {};
-            if (read(fd, buffer, sizeof buffer - 1) > 0 &&
-                std::string_view(buffer).starts_with("[Allgemein]")) {
+            char text[64] = {};
+            if (read(fd, text, sizeof text - 1) > 0 &&
+                std::string_view(text).starts_with("[Allgemein]")) {
               ++leaked;
             }
-            close(fd);
           }
-          // The folder and its parent, opened as well, give nothing to read.
-          Report(report, "leaked " + std::to_string(leaked) + "\n");
+          Report(report, "opened " + std::to_string(opened.size()) + ", leaked " +
+                             std::to_string(leaked) + "\n");
           return 0;
         },
-        [&](pid_t) {
+        [&](pid_t child) {
           close(stop[0]);
+          close(ready[1]);
+          sched_setaffinity(child, sizeof one, &one);
+          sched_setaffinity(0, sizeof one, &one);
+          // The watch is in place once the watcher closes his end.
+          char none;
+          while (read(ready[0], &none, 1) < 0 && errno == EINTR) {
+          }
+          close(ready[0]);
           for (int i = 0; i < 200; ++i) {
             const bool saved = kind == Temporary::Unnamed
                                    ? engine.SaveState(path)
                                    : WriteSafely(kind, path, "[Allgemein]\r\r\nsecret\r\r\n");
             if (!saved) ADD_FAILURE() << "save " << i << ": " << engine.StateFailure();
           }
+          sched_setaffinity(0, sizeof all, &all);
           close(stop[1]);
         });
     ASSERT_TRUE(watcher.Succeeded()) << watcher.Describe();
-    EXPECT_EQ(watcher.report, "watching\nleaked 0\n");
+    EXPECT_EQ(watcher.report, "watching\nopened 0, leaked 0\n");
     EXPECT_EQ(ModeOf(path), 0600u);
   }
   umask(previousMask);
