@@ -84,9 +84,13 @@ bool ConfigFileReader::ReadLines(int fd) {
   const auto buffer = std::make_unique<char[]>(kReadSize);
   std::size_t begin = 0;
   std::size_t end = 0;
+  // Whether the bytes from `begin` to `end` are known to hold no LF, so that the pieces of a long
+  // line do not search the same bytes again.
+  bool noNewline = false;
   for (;;) {
     const char* const start = buffer.get() + begin;
-    if (const void* found = std::memchr(start, '\n', end - begin)) {
+    const void* found = noNewline ? nullptr : std::memchr(start, '\n', end - begin);
+    if (found != nullptr) {
       std::string_view line(start,
                             static_cast<std::size_t>(static_cast<const char*>(found) - start));
       begin += line.size() + 1;
@@ -96,6 +100,7 @@ bool ConfigFileReader::ReadLines(int fd) {
       ++lineNumber;
       continue;
     }
+    noNewline = true;
     if (end - begin > kLongestLine + 2) {
       // More than a piece and two CRs without an LF: the line's next piece is complete.
       if (!ProcessLine(std::string_view(start, kLongestLine))) return false;
@@ -109,6 +114,7 @@ bool ConfigFileReader::ReadLines(int fd) {
     // A read error ends the file as its end does.
     if (count <= 0) break;
     end += static_cast<std::size_t>(count);
+    noNewline = false;
   }
   // A last line without LF loses one CR.
   std::string_view line(buffer.get(), end);
