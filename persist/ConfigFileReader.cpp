@@ -81,7 +81,7 @@ bool ConfigFileReader::ReadLines(int fd) {
   // Between two reads only the start of a line whose end has not come is kept: at most one
   // piece and the two CRs that may end the line, so that a line that goes on and on costs no
   // more memory than a short one.
-  const auto buffer = std::make_unique<char[]>(kReadSize);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kReadSize);
   std::size_t begin = 0;
   std::size_t end = 0;
   // Whether the bytes from `begin` to `end` are known to hold no LF, so that the pieces of a long
@@ -159,7 +159,7 @@ bool ConfigFileReader::ProcessLine(std::string_view line) {
 std::string_view ConfigFileReader::Keep(std::string_view line) {
   if (line.size() > storageLeft) {
     // Lines are at most kLongestLine long, so a block wastes little at its end.
-    storage.push_back(std::make_unique<char[]>(kStorageBlock));
+    storage.push_back(std::make_unique_for_overwrite<char[]>(kStorageBlock));
     storageLeft = kStorageBlock;
   }
   char* const copy = storage.back().get() + (kStorageBlock - storageLeft);

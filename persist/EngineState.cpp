@@ -1,5 +1,6 @@
 // The state file: the engine's variables and macros as a sectioned text file.
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -43,21 +44,47 @@ bool TrimmedAtAnEnd(std::string_view text) {
   return !text.empty() && (IsTrimmed(text.front()) || IsTrimmed(text.back()));
 }
 
+// Bytes that leave a name's line as it is wherever they stand: none that the reader trims,
+// skips before a comment or cuts at, and no "[".
+constexpr std::array<bool, 256> kPlainNameBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x21; c < 256; ++c) plain[c] = c != '[' && c != '=' && c != ';';
+  return plain;
+}();
+
+// Bytes that a body may hold anywhere: no line break and no "[".
+constexpr std::array<bool, 256> kPlainBodyBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0; c < 256; ++c) plain[c] = c != '\r' && c != '\n' && c != '[';
+  return plain;
+}();
+
+bool AllOf(std::string_view text, const std::array<bool, 256>& plain) {
+  for (const char c : text) {
+    if (!plain[static_cast<unsigned char>(c)]) return false;
+  }
+  return true;
+}
+
 // Why the line `name separator value` would not read back as that name and that value, or
 // nothing when it would. The value's length is given apart, so that a variable's value need not
 // be formatted for the question. A line break, even a lone CR, is refused although the reader
 // breaks lines at LF only: other readers of the format may take a CR for the end of a line.
 std::string_view Unreadable(std::string_view name, std::string_view separator,
                             std::string_view value, std::size_t valueLength) {
+  const std::size_t length = name.size() + separator.size() + valueLength;
+  // The usual entry, said in one pass.
+  if (length <= ConfigFileReader::kLongestLine && AllOf(name, kPlainNameBytes) &&
+      AllOf(value, kPlainBodyBytes) && !TrimmedAtAnEnd(value)) {
+    return {};
+  }
   if (HasLineBreak(name)) return "name holds a line break";
   if (HasLineBreak(value)) return "body holds a line break";
   // A line with "[" is a section header.
   if (name.find('[') != name.npos) return "name holds \"[\"";
   if (value.find('[') != value.npos) return "body holds \"[\"";
   // A longer line is read as several lines.
-  if (name.size() + separator.size() + valueLength > ConfigFileReader::kLongestLine) {
-    return "line longer than 1023 bytes";
-  }
+  if (length > ConfigFileReader::kLongestLine) return "line longer than 1023 bytes";
   // The key ends at the first "=".
   if (name.find('=') != name.npos) return "name holds \"=\"";
   // The line, its key and its value are trimmed.
