@@ -142,7 +142,7 @@ class MathEngine {
   // The parser's error routine: a syntax error sets StatusSyntaxError unless a code is set.
   void ReportParseError(ParseError error);
 
-  // One entry of `symbolValues`: the value cell a kind-1 symbol owns, or its function.
+  // One entry of `symbolValues`: the value cell a variable owns, or a function.
   struct SymbolValue {
     std::unique_ptr<double> cell;
     MathFunction function = nullptr;
@@ -151,7 +151,8 @@ class MathEngine {
   int FindSymbol(std::string_view name) const;
   void AppendSymbol(std::string_view name, SymbolKind kind, SymbolValue value, bool system);
   void RemoveSymbolAt(std::size_t index);
-  // Removes every symbol of kind 1 and releases its cell; the lists are left alone.
+  // Removes every variable, system constants included, and releases its cell; the lists are left
+  // alone.
   void RemoveAllVariables();
   bool ParseLine(std::string& text);
   void Trace(std::string_view text) const;
