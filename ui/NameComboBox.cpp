@@ -3,6 +3,9 @@
 #include <QListView>
 #include <QStringListModel>
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -12,6 +15,35 @@ QString ToQString(std::string_view text) {
 
 bool SortsBefore(const QString& left, const QString& right) {
   return QString::compare(left, right, Qt::CaseInsensitive) < 0;
+}
+
+// A name with its sort key. Sorting a million names with the toolkit's comparison without
+// regard to case takes seconds; a name of plain ASCII, as the language's own names are, compares
+// the same way by a copy in small letters, at the speed of a byte comparison.
+struct SortEntry {
+  QString name;
+  std::string smallLetters;
+  bool ascii = true;
+};
+
+SortEntry ToSortEntry(QString name) {
+  SortEntry entry{std::move(name), {}, true};
+  entry.smallLetters.reserve(static_cast<std::size_t>(entry.name.size()));
+  for (const QChar character : std::as_const(entry.name)) {
+    const char16_t unit = character.unicode();
+    if (unit >= 0x80) {
+      entry.ascii = false;
+      break;
+    }
+    entry.smallLetters +=
+        static_cast<char>(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit);
+  }
+  return entry;
+}
+
+bool EntrySortsBefore(const SortEntry& left, const SortEntry& right) {
+  if (left.ascii && right.ascii) return left.smallLetters < right.smallLetters;
+  return SortsBefore(left.name, right.name);
 }
 
 }  // namespace
@@ -60,22 +92,27 @@ void NameComboBox::MergePending() const {
   // The model and the choice belong to this list; asking the list a question must not leave the
   // names added so far out of the answer.
   auto& self = const_cast<NameComboBox&>(*this);
-  std::stable_sort(pending.begin(), pending.end(), SortsBefore);
+  std::vector<SortEntry> added;
+  added.reserve(static_cast<std::size_t>(pending.size()));
+  for (QString& name : pending) added.push_back(ToSortEntry(std::move(name)));
+  pending.clear();
+  // Stable: equal names keep the order of adding.
+  std::stable_sort(added.begin(), added.end(), EntrySortsBefore);
   const QStringList& items = names->stringList();
   const int chosen = currentIndex();
   QStringList merged;
-  merged.reserve(items.size() + pending.size());
+  merged.reserve(items.size() + static_cast<qsizetype>(added.size()));
   int newChosen = -1;
-  auto added = pending.cbegin();
+  auto next = added.begin();
   for (qsizetype row = 0; row < items.size(); ++row) {
     // Equal names: those already listed come first, as with one insertion at a time.
-    for (; added != pending.cend() && SortsBefore(*added, items[row]); ++added)
-      merged.append(*added);
+    for (; next != added.end() && SortsBefore(next->name, items[row]); ++next) {
+      merged.append(std::move(next->name));
+    }
     if (row == chosen) newChosen = static_cast<int>(merged.size());
     merged.append(items[row]);
   }
-  for (; added != pending.cend(); ++added) merged.append(*added);
-  pending.clear();
+  for (; next != added.end(); ++next) merged.append(std::move(next->name));
   names->setStringList(merged);
   self.setCurrentIndex(newChosen);
 }

@@ -172,6 +172,14 @@ TermuloDlg::TermuloDlg(UserPrompts& prompts)
     layout.Place(text, label.x, label.y, label.width, label.height);
   }
 
+  // Typed lines can be a million characters long. Kerning and ligatures, which only polish the
+  // look of Latin text, would make showing such a line several times slower.
+  for (QWidget* lineField :
+       {static_cast<QWidget*>(ExpressionEdit), static_cast<QWidget*>(HistoryEdit)}) {
+    QFont plain = lineField->font();
+    plain.setStyleStrategy(QFont::PreferNoShaping);
+    lineField->setFont(plain);
+  }
   HistoryEdit->setReadOnly(true);
   HistoryEdit->setUndoRedoEnabled(false);
   HistoryEdit->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -32,6 +32,9 @@ class NameComboBoxTest : public QObject {
                                             << QStringList{"@miw", "@var", "acos", "def", "undef"};
     QTest::newRow("equal names keep the order of adding")
         << QStringList{"x", "X", "x"} << QStringList{"x", "X", "x"};
+    QTest::newRow("letters beyond ASCII after z")
+        << QStringList{"Übel", "uz", "äb", "ua", "Zeta", "ÄB"}
+        << QStringList{"ua", "uz", "Zeta", "äb", "ÄB", "Übel"};
     QTest::newRow("digits and underscore before letters")
         << QStringList{"a", "_a", "a1", "1"} << QStringList{"1", "_a", "a", "a1"};
   }
