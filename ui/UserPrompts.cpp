@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 
 namespace {
 
@@ -21,6 +24,29 @@ QString ToolkitFilter(const QString& filter) {
   return filter.left(open + 1) + patterns.join(u' ') + filter.sliced(close);
 }
 
+// The toolkit writes the sizes and dates of the listed files in the system's format, with English
+// words under an English system ("0 bytes", "16 Dec"); they follow the program's German format.
+class GermanFileDetails : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (files && role == Qt::DisplayRole) {
+      const QModelIndex file = mapToSource(index);
+      constexpr int kSizeColumn = 1;
+      constexpr int kDateColumn = 3;
+      if (index.column() == kSizeColumn && !files->isDir(file)) {
+        return QLocale().formattedDataSize(files->size(file));
+      }
+      if (index.column() == kDateColumn) {
+        return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+      }
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
 // The toolkit's own widget-based file dialog, on every desktop: its texts follow the program's
 // translations, and it refuses, with the toolkit's texts and without closing, a path that the
 // command could not use.
@@ -30,6 +56,7 @@ class StateFileDialog : public QFileDialog {
       : QFileDialog(parent, settings.title) {
     const bool save = settings.kind == FileDialogSettings::Kind::Save;
     setOption(QFileDialog::DontUseNativeDialog);
+    setProxyModel(new GermanFileDetails(this));
     setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList toolkitFilters;

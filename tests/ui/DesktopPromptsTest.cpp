@@ -1,8 +1,10 @@
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -178,11 +180,19 @@ class DesktopPromptsTest : public QObject {
   void fileDialogsSpeakGerman() {
     QFETCH(int, kind);
     QFETCH(QString, acceptText);
+    MakeFile("daten.tul");
+    const QDateTime written = QFileInfo(folder.filePath("daten.tul")).lastModified();
     QStringList seen;
+    QStringList details;
     bool nativeDialog = true;
     NestedAnswers answers;
     answers.WhenModal<QFileDialog>([&](QFileDialog* dialog) {
       nativeDialog = !dialog->testOption(QFileDialog::DontUseNativeDialog);
+      auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+      QTRY_COMPARE(Listed(dialog), QStringList{"daten.tul"});
+      for (int column : {1, 3}) {
+        details << view->model()->index(0, column, view->rootIndex()).data().toString();
+      }
       for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
         seen << dialog->findChild<QLabel*>(QLatin1String(label))->text();
       }
@@ -198,6 +208,8 @@ class DesktopPromptsTest : public QObject {
     QVERIFY(!nativeDialog);
     QCOMPARE(seen, (QStringList{"Suchen in:", "Datei&name:", "Dateien des Typs:", "Abbrechen",
                                 acceptText}));
+    // Sizes and dates as in Germany, whatever the system's format.
+    QCOMPARE(details, (QStringList{"0 Bytes", written.toString("dd.MM.yy HH:mm")}));
   }
 
   void openDialogTakesExistingFilesOnly() {
