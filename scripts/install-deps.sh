@@ -7,8 +7,11 @@ set -euo pipefail
 
 packages=(
   g++ cmake bison clang libclang-rt-14-dev clang-format
-  qt6-base-dev fonts-dejavu-core
+  # The program: Qt and the German texts of Qt's own dialogs.
+  qt6-base-dev qt6-translations-l10n fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
+  # The end-to-end test: the window on an X server of its own, driven through AT-SPI.
+  xvfb dbus-x11 at-spi2-core python3-pyatspi xdotool
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(hyperfine bc speedcrunch xvfb xauth xdotool x11-utils imagemagick)
