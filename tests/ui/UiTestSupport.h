@@ -4,6 +4,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -39,6 +40,9 @@ inline void BecomeOrdinaryUser() {
       setuid(nobody->pw_uid) != 0) {
     qFatal("cannot give up the rights of root");
   }
+  // Changing the user makes the process undumpable, which would stop LeakSanitizer from looking
+  // at it at the end.
+  prctl(PR_SET_DUMPABLE, 1);
   // Root's home and runtime folder are closed to that user.
   qunsetenv("XDG_RUNTIME_DIR");
   qputenv("HOME", nobody->pw_dir);
