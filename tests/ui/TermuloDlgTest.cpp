@@ -1094,7 +1094,7 @@ class TermuloDlgTest : public QObject {
       written.DefineVariable(name.toStdString(), index, false);
       if (index % 10 == 0) written.DefineMacro(("#" + name).toStdString(), "1");
     }
-    const QString path = folder.filePath("many.tul");
+    const QString path = FilePath(folder, "many.tul");
     QVERIFY(written.SaveState(path.toStdString()));
     // The same file loaded into lists that take one name at a time.
     MathEngine reference;
