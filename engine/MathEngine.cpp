@@ -107,8 +107,7 @@ bool MathEngine::CalculateForDisplay(std::string_view typed, std::string& shown)
 }
 
 bool MathEngine::FormatNumber(std::string& text, double value) {
-  // The bytes of "%.15g", built from the shortest round-trip digits where there are at most
-  // 15 of them: those are then exactly the digits that rounding to 15 places gives.
+  // The bytes of "%.15g", whatever the locale's decimal point.
   char buffer[kFormattedNumberSize];
   char* const end = FormatGeneral15(buffer, buffer + sizeof buffer, value);
   text.assign(buffer, end);

@@ -145,7 +145,7 @@ class MathEngine {
   // The parser's error routine: a syntax error sets StatusSyntaxError unless a code is set.
   void ReportParseError(ParseError error);
 
-  // One entry of `symbolValues`: the value cell a kind-1 symbol owns, or its function.
+  // One entry of `symbolValues`: the value cell a variable owns, or a function.
   struct SymbolValue {
     std::unique_ptr<double> cell;
     MathFunction function = nullptr;
@@ -157,7 +157,8 @@ class MathEngine {
   // dropped together once they make up half the table.
   void RemoveSymbolAt(std::size_t index);
   void DropRemovedSymbols();
-  // Removes every symbol of kind 1 and releases its cell; the lists are left alone.
+  // Removes every variable, system constants included, and releases its cell; the lists are left
+  // alone.
   void RemoveAllVariables();
   bool ParseLine(std::string& text);
   void Trace(std::string_view text) const;

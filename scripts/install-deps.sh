@@ -6,8 +6,9 @@
 #   scripts/install-deps.sh --bench  also what the benchmarks and the screenshots need
 set -euo pipefail
 
-# Build and start.
-packages=(g++ cmake pkg-config bison qt6-base-dev fonts-dejavu-core libedit-dev librsvg2-bin)
+# Build and start; the toolkit's own dialogs speak German only with its translations.
+packages=(g++ cmake pkg-config bison qt6-base-dev qt6-translations-l10n fonts-dejavu-core)
+packages+=(libedit-dev librsvg2-bin)
 for option in "$@"; do
   case $option in
     --test)
@@ -20,6 +21,8 @@ for option in "$@"; do
       # Building, checking, installing and starting the Debian package.
       packages+=(dpkg-dev file lintian appstream desktop-file-utils xvfb xdotool x11-utils)
       packages+=(openbox wmctrl)
+      # The end-to-end test: the window on an X server of its own, driven through AT-SPI.
+      packages+=(dbus-x11 at-spi2-core python3-pyatspi)
       ;;
     --bench)
       packages+=(libbenchmark-dev libmuparser-dev)

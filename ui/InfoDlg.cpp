@@ -109,6 +109,9 @@ InfoDlg::InfoDlg(QWidget* parent)
   HelpTextEdit->setFocusPolicy(Qt::StrongFocus);
   HelpTextEdit->setTabChangesFocus(true);
   QLabel* heading = NewLabel(this, QStringLiteral("Allgemeine Hinweise zur Bedienung:"));
+  // Named for screen readers like the fields of the main dialog: the label without its colon.
+  heading->setBuddy(HelpTextEdit);
+  HelpTextEdit->setAccessibleName(QStringLiteral("Allgemeine Hinweise zur Bedienung"));
 
   layout.Place(icon, 7, 10, 20, 20);
   layout.Place(version, 30, 10, 119, 8);

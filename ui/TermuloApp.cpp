@@ -1,5 +1,8 @@
 #include "TermuloApp.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+
 #include "ProgramInfo.h"
 #include "TermuloDlg.h"
 #include "UserPrompts.h"
@@ -9,6 +12,20 @@ TermuloApp::TermuloApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationVersion(QStringLiteral(TERMULO_VERSION));
   // Lets the desktop find the icon and name of the installed entry for the window.
   setDesktopFileName(QStringLiteral("de.termulo.Termulo"));
+  LoadToolkitTranslations(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+bool TermuloApp::LoadToolkitTranslations(const QString& folder) {
+  const QLocale german(QLocale::German, QLocale::Germany);
+  // Dates and sizes in the file dialogs as well.
+  QLocale::setDefault(german);
+  // Installed at most once, also when called again.
+  removeTranslator(&toolkitTexts);
+  if (!toolkitTexts.load(german, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+    return false;
+  }
+  installTranslator(&toolkitTexts);
+  return true;
 }
 
 int TermuloApp::Run() {

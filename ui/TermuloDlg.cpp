@@ -1,8 +1,10 @@
 #include "TermuloDlg.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFile>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -80,6 +82,22 @@ void ShowText(QLineEdit& field, const QString& text) {
   field.setCursorPosition(0);
 }
 
+// The name under which screen readers announce a control: its label without the colon.
+QString NameFromLabel(const QString& label) {
+  QString name = WithoutMnemonic(label);
+  if (name.endsWith(u':')) name.chop(1);
+  return name;
+}
+
+// The mouse pointer shows that the program works, for as long as the object lives.
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 }  // namespace
 
 TermuloDlg::TermuloDlg(UserPrompts& prompts)
@@ -133,22 +151,36 @@ TermuloDlg::TermuloDlg(UserPrompts& prompts)
   const struct {
     const char* text;
     int x, y, width, height;
+    QWidget* control;
   } labels[] = {
-      {"Zu berechnenden Ausdruck eingeben:", 10, 5, 123, 8},
-      {"Berechnungsergebnis:", 10, 115, 72, 8},
-      {"Funktionen:", 10, 35, 35, 8},
-      {"Variablen:", 10, 80, 32, 8},
-      {"Wert:", 10, 95, 17, 8},
-      {"Funktionsmakros:", 10, 50, 54, 8},
-      {"Makroinhalt:", 10, 65, 37, 8},
-      {"Abfolge berechneter Ausdrücke und deren Ergebnisse:", 10, 145, 165, 8},
+      {"Zu berechnenden Ausdruck eingeben:", 10, 5, 123, 8, ExpressionEdit},
+      {"Berechnungsergebnis:", 10, 115, 72, 8, ResultEdit},
+      {"Funktionen:", 10, 35, 35, 8, FunctionList},
+      {"Variablen:", 10, 80, 32, 8, VariableList},
+      {"Wert:", 10, 95, 17, 8, VariableValueEdit},
+      {"Funktionsmakros:", 10, 50, 54, 8, MacroList},
+      {"Makroinhalt:", 10, 65, 37, 8, MacroContentEdit},
+      {"Abfolge berechneter Ausdrücke und deren Ergebnisse:", 10, 145, 165, 8, HistoryEdit},
   };
   for (const auto& label : labels) {
     auto* text = new QLabel(QString::fromUtf8(label.text), this);
     text->setTextFormat(Qt::PlainText);
+    // The label names its control for screen readers. A name taken from the label alone would
+    // keep the colon, and a drop-down list reports its entry as its name on some platforms, so
+    // the name is set as well.
+    text->setBuddy(label.control);
+    label.control->setAccessibleName(NameFromLabel(text->text()));
     layout.Place(text, label.x, label.y, label.width, label.height);
   }
 
+  // Typed lines can be a million characters long. Kerning and ligatures, which only polish the
+  // look of Latin text, would make showing such a line several times slower.
+  for (QWidget* lineField :
+       {static_cast<QWidget*>(ExpressionEdit), static_cast<QWidget*>(HistoryEdit)}) {
+    QFont plain = lineField->font();
+    plain.setStyleStrategy(QFont::PreferNoShaping);
+    lineField->setFont(plain);
+  }
   HistoryEdit->setReadOnly(true);
   HistoryEdit->setUndoRedoEnabled(false);
   HistoryEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -158,6 +190,12 @@ TermuloDlg::TermuloDlg(UserPrompts& prompts)
   HistoryEdit->setFocusPolicy(Qt::StrongFocus);
   HistoryEdit->setTabChangesFocus(true);
   calculateButton->setDefault(true);
+  ExpressionEdit->SetRecallSource(historyText);
+  for (QWidget* control :
+       {static_cast<QWidget*>(ExpressionEdit), static_cast<QWidget*>(FunctionList),
+        static_cast<QWidget*>(MacroList), static_cast<QWidget*>(VariableList)}) {
+    control->installEventFilter(this);
+  }
   layout.Apply();
   for (NameComboBox* list : {FunctionList, MacroList, VariableList}) {
     // The open part is a list that scrolls below the closed box, not a menu of every entry.
@@ -196,6 +234,19 @@ void TermuloDlg::FitOpenLists() {
 }
 
 TermuloDlg::~TermuloDlg() = default;
+
+// Alt with a key belongs to the shortcuts of the buttons. When no enabled button takes it (the
+// button is disabled, or no caption has that letter) it must not type into the field or search a
+// list for that letter.
+bool TermuloDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    // Ctrl+Alt is AltGr on Windows, which types characters such as "@" and "{".
+    const Qt::KeyboardModifiers held = key->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+    if (held == Qt::AltModifier && !key->text().isEmpty()) return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
 
 void TermuloDlg::Initialize() {
   ExchangeData(true);
@@ -242,6 +293,7 @@ void TermuloDlg::ShowHistory() {
 }
 
 void TermuloDlg::OnCalculate() {
+  ExpressionEdit->ForgetRecall();
   ExchangeData(false);
   std::string shown;
   const bool ok = engine.CalculateForDisplay(ToEngine(expressionText), shown);
@@ -309,10 +361,19 @@ void TermuloDlg::ShowMacroContent() {
 void TermuloDlg::OnLoadState() {
   const QString path = prompts.ChooseFile(this, StateFileDialog(FileDialogSettings::Kind::Open));
   if (path.isEmpty()) return;
-  if (!engine.LoadState(QFile::encodeName(path).toStdString())) {
+  bool loaded = false;
+  {
+    const BusyCursor busy;
+    // The engine puts every name of the file into the lists; they sort them once at the end.
+    const NameComboBox::Batch variables(*VariableList);
+    const NameComboBox::Batch macros(*MacroList);
+    loaded = engine.LoadState(QFile::encodeName(path).toStdString());
+  }
+  if (!loaded) {
     prompts.Warn(this, kProgramName, kLoadFailed, QMessageBox::Ok);
     return;
   }
+  ExpressionEdit->ForgetRecall();
   ShowVariableValue();
   ShowMacroContent();
   expressionText.clear();

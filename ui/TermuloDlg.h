@@ -53,6 +53,9 @@ class TermuloDlg : public QDialog {
   QString resultText;
   QString historyText;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Initialize();
   void FitOpenLists();

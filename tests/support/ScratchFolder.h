@@ -42,6 +42,7 @@ class ScratchFolder {
 
   // False when the folder could not be made; Path() then names nothing usable.
   bool Valid() const { return !root.empty(); }
+  const std::string& Root() const { return root; }
   std::string Path(std::string_view name) const { return root + "/" + std::string(name); }
 
   // Every entry below the folder with its type and, for files, its content: what a failed

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -87,6 +88,34 @@ class InfoDlgTest : public QObject {
     QCOMPARE(info.minimumSize(), info.maximumSize());
     QVERIFY(!(info.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(info.windowFlags() & Qt::WindowMaximizeButtonHint));
+  }
+
+  void screenReadersHearNames_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("text") << "HelpTextEdit"
+                          << "Allgemeine Hinweise zur Bedienung";
+    QTest::newRow("button") << "OkButton"
+                            << "OK";
+  }
+
+  void screenReadersHearNames() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    InfoDlg info;
+    QWidget* widget = info.findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QCOMPARE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name), name);
+  }
+
+  void headingIsTheLabelOfTheText() {
+    InfoDlg info;
+    QLabel* heading = nullptr;
+    for (QLabel* label : info.findChildren<QLabel*>()) {
+      if (label->text() == QStringLiteral("Allgemeine Hinweise zur Bedienung:")) heading = label;
+    }
+    QVERIFY(heading);
+    QCOMPARE(heading->buddy(), info.findChild<QWidget*>(QStringLiteral("HelpTextEdit")));
   }
 
   void eachOpeningShowsTheTextFromItsBeginning() {

@@ -32,6 +32,9 @@ class NameComboBoxTest : public QObject {
                                             << QStringList{"@miw", "@var", "acos", "def", "undef"};
     QTest::newRow("equal names keep the order of adding")
         << QStringList{"x", "X", "x"} << QStringList{"x", "X", "x"};
+    QTest::newRow("letters beyond ASCII after z")
+        << QStringList{"Übel", "uz", "äb", "ua", "Zeta", "ÄB"}
+        << QStringList{"ua", "uz", "Zeta", "äb", "ÄB", "Übel"};
     QTest::newRow("digits and underscore before letters")
         << QStringList{"a", "_a", "a1", "1"} << QStringList{"1", "_a", "a", "a1"};
   }
@@ -42,6 +45,50 @@ class NameComboBoxTest : public QObject {
     NameComboBox list;
     Fill(list, added);
     QCOMPARE(Items(list), listed);
+    // Added in a batch, the names end up in the same order.
+    NameComboBox batched;
+    {
+      const NameComboBox::Batch batch(batched);
+      Fill(batched, added);
+    }
+    QCOMPARE(Items(batched), listed);
+    QCOMPARE(batched.GetSelection(), -1);
+  }
+
+  void batchMergesIntoTheListAndKeepsTheChoice() {
+    NameComboBox list;
+    Fill(list, {"b", "x", "a"});
+    list.Select(2);
+    {
+      const NameComboBox::Batch batch(list);
+      Fill(list, {"X", "c", "A", "y"});
+      // Nothing is shown before the batch closes.
+      QCOMPARE(list.count(), 3);
+    }
+    // Names already listed come before equal names from the batch.
+    QCOMPARE(Items(list), (QStringList{"a", "A", "b", "c", "x", "X", "y"}));
+    QCOMPARE(list.currentText(), QStringLiteral("x"));
+    QCOMPARE(list.GetSelection(), 4);
+  }
+
+  void questionsInABatchSeeEveryName() {
+    NameComboBox list;
+    const NameComboBox::Batch batch(list);
+    Fill(list, {"c", "b"});
+    QCOMPARE(list.FindExact("B"), 0);
+    list.Add("a");
+    list.Select(1);
+    QCOMPARE(list.currentText(), QStringLiteral("b"));
+    list.Add("0");
+    list.RemoveAt(0);
+    QCOMPARE(Items(list), (QStringList{"a", "b", "c"}));
+    QCOMPARE(list.GetSelection(), 1);
+    // Emptied in a batch, names added before are gone.
+    list.Add("d");
+    list.Clear();
+    list.Add("e");
+    QCOMPARE(list.FindExact("d"), -1);
+    QCOMPARE(list.FindExact("e"), 0);
   }
 
   void addKeepsTheChoice() {
@@ -60,9 +107,13 @@ class NameComboBoxTest : public QObject {
 
   void findExactIgnoresCaseButNotLength() {
     NameComboBox list;
-    Fill(list, {"ab", "Ab", "abc"});
-    QCOMPARE(list.FindExact("AB"), 0);
-    QCOMPARE(list.FindExact("abc"), 2);
+    Fill(list, {"ab", "Ab", "abc", "b", "_", "0"});
+    QCOMPARE(Items(list), (QStringList{"0", "_", "ab", "Ab", "abc", "b"}));
+    QCOMPARE(list.FindExact("AB"), 2);
+    QCOMPARE(list.FindExact("abc"), 4);
+    QCOMPARE(list.FindExact("B"), 5);
+    QCOMPARE(list.FindExact("0"), 0);
+    QCOMPARE(list.FindExact("c"), -1);
     QCOMPARE(list.FindExact("a"), -1);
     QCOMPARE(list.FindExact("abcd"), -1);
     QCOMPARE(list.FindExact(""), -1);

@@ -1,9 +1,12 @@
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -13,6 +16,7 @@
 
 #include "InfoDlg.h"
 #include "MathEngine.h"
+#include "NameComboBox.h"
 #include "TermuloDlg.h"
 #include "Trace.h"
 #include "UiTestSupport.h"
@@ -107,6 +111,39 @@ class TermuloDlgTest : public QObject {
   }
 
   void Shortcut(char letter) { QTest::keyClick(dlg.get(), letter, Qt::AltModifier); }
+
+  // Puts `text` in at the caret of the expression field, as Ctrl+V does.
+  void Paste(const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QLineEdit* expression = Field("ExpressionEdit");
+    expression->setFocus();
+    QTest::keyClick(expression, Qt::Key_V, Qt::ControlModifier);
+  }
+
+  // Drops `text` at the end of the expression field, as a drag from another program does.
+  void Drop(const QString& text) {
+    QLineEdit* expression = Field("ExpressionEdit");
+    QMimeData data;
+    data.setText(text);
+    const QPoint end(expression->width() - 2, expression->height() / 2);
+    QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(expression, &enter);
+    QDragMoveEvent move(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(expression, &move);
+    QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(expression, &drop);
+  }
+
+  // Keys for the expression field: U is Up, D is Down, E is Enter.
+  void PressKeys(const QString& keys) {
+    QLineEdit* expression = Field("ExpressionEdit");
+    expression->setFocus();
+    for (const QChar key : keys) {
+      QTest::keyClick(expression, key == u'U'   ? Qt::Key_Up
+                                  : key == u'D' ? Qt::Key_Down
+                                                : Qt::Key_Return);
+    }
+  }
 
   QString SaveFile(const QStringList& lines) {
     const QString path = FilePath(folder, "state.tul");
@@ -748,6 +785,359 @@ class TermuloDlgTest : public QObject {
     QVERIFY(prompts->warnings.empty());
   }
 
+  void longLinesCalculateWhole_data() {
+    QTest::addColumn<int>("ones");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("200,000 characters") << 100000 << "100000";
+    QTest::newRow("1,000,000 characters") << 500000 << "500000";
+  }
+
+  void longLinesCalculateWhole() {
+    QFETCH(int, ones);
+    QFETCH(QString, result);
+    // "1+1+...+1" and a blank: exactly two characters for each one.
+    const QString line = "1" + QString("+1").repeated(ones - 1) + " ";
+    QCOMPARE(line.size(), 2 * ones);
+    Paste(line);
+    QCOMPARE(Field("ExpressionEdit")->text(), line);
+    QTest::keyClick(Field("ExpressionEdit"), Qt::Key_Return);
+    QCOMPARE(Field("ResultEdit")->text(), result);
+    QCOMPARE(dlg->historyText, "\r\n" + line + "\r\n\t" + result);
+  }
+
+  void lineBreaksBecomeBlanks_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("LF pasted") << "paste"
+                               << ""
+                               << "1+2\n3+4"
+                               << "1+2 3+4";
+    QTest::newRow("CR LF pasted") << "paste"
+                                  << ""
+                                  << "def a=3;\r\na*2"
+                                  << "def a=3; a*2";
+    QTest::newRow("CR pasted") << "paste"
+                               << ""
+                               << "1+2\r*3"
+                               << "1+2 *3";
+    QTest::newRow("breaks at both ends") << "paste"
+                                         << ""
+                                         << "\r\n2*3\n"
+                                         << " 2*3 ";
+    QTest::newRow("each break its own blank") << "paste"
+                                              << ""
+                                              << "1\n\r\n\r+2"
+                                              << "1   +2";
+    QTest::newRow("pasted into a line") << "paste"
+                                        << "7+"
+                                        << "1\r\n"
+                                        << "7+1 ";
+    QTest::newRow("LF dropped") << "drop"
+                                << ""
+                                << "1+2\n*3"
+                                << "1+2 *3";
+    QTest::newRow("CR LF dropped") << "drop"
+                                   << "5"
+                                   << "\r\n*2"
+                                   << "5 *2";
+  }
+
+  void lineBreaksBecomeBlanks() {
+    QFETCH(QString, how);
+    QFETCH(QString, before);
+    QFETCH(QString, added);
+    QFETCH(QString, shown);
+    Type(before);
+    if (how == "paste") {
+      Paste(added);
+    } else {
+      Drop(added);
+    }
+    QLineEdit* expression = Field("ExpressionEdit");
+    QCOMPARE(expression->text(), shown);
+    QCOMPARE(expression->cursorPosition(), shown.size());
+    // What the field shows is what is calculated, and the history entry stays one line of
+    // input and one line of value.
+    QTest::keyClick(expression, Qt::Key_Return);
+    MathEngine engine;
+    std::string expected;
+    const bool ok = engine.CalculateForDisplay(shown.toStdString(), expected);
+    QCOMPARE(Field("ResultEdit")->text(), QString::fromStdString(expected));
+    QCOMPARE(dlg->historyText,
+             ok ? "\r\n" + shown + "\r\n\t" + QString::fromStdString(expected) : QString());
+  }
+
+  void altKeysNeverType_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("variable");
+    const int alt = Qt::AltModifier;
+    QTest::newRow("Alt+2 while its button is disabled")
+        << "ExpressionEdit" << int(Qt::Key_2) << alt << "1+"
+        << "e";
+    QTest::newRow("Alt with a letter no caption has")
+        << "ExpressionEdit" << int(Qt::Key_X) << alt << "1+"
+        << "e";
+    QTest::newRow("Alt+Shift with a letter")
+        << "ExpressionEdit" << int(Qt::Key_A) << int(Qt::AltModifier | Qt::ShiftModifier) << "1+"
+        << "e";
+    QTest::newRow("Alt with a letter in a list") << "VariableList" << int(Qt::Key_P) << alt << "1+"
+                                                 << "e";
+    QTest::newRow("Ctrl+Alt types, as AltGr does on Windows")
+        << "ExpressionEdit" << int(Qt::Key_At) << int(Qt::AltModifier | Qt::ControlModifier)
+        << "1+@"
+        << "e";
+  }
+
+  void altKeysNeverType() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, expression);
+    QFETCH(QString, variable);
+    Type("1+");
+    QVERIFY(!Button("InsertMacroButton")->isEnabled());
+    QWidget* target = Get<QWidget>(focus.toLatin1().constData());
+    target->setFocus();
+    QTest::keyClick(target, static_cast<Qt::Key>(key),
+                    static_cast<Qt::KeyboardModifiers>(modifiers));
+    QCOMPARE(Field("ExpressionEdit")->text(), expression);
+    QCOMPARE(List("VariableList")->currentText(), variable);
+    QCOMPARE(Field("ResultEdit")->text(), QString());
+    QVERIFY(prompts->fileDialogs.empty());
+  }
+
+  void lineRecall_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    const QStringList two{"1+1", "2*3"};
+    QTest::newRow("Up brings the newest line") << two << "7-"
+                                               << "U"
+                                               << "2*3";
+    QTest::newRow("Up again the one before") << two << "7-"
+                                             << "UU"
+                                             << "1+1";
+    QTest::newRow("Up stops at the oldest") << two << "7-"
+                                            << "UUU"
+                                            << "1+1";
+    QTest::newRow("Down walks back") << two << "7-"
+                                     << "UUD"
+                                     << "2*3";
+    QTest::newRow("Down past the newest brings back the typed line") << two << "7-"
+                                                                     << "UUDD"
+                                                                     << "7-";
+    QTest::newRow("Down after that changes nothing") << two << "7-"
+                                                     << "UDD"
+                                                     << "7-";
+    QTest::newRow("Down alone changes nothing") << two << "7-"
+                                                << "D"
+                                                << "7-";
+    QTest::newRow("failed lines are not in the history") << QStringList{"1+1", "(2"} << ""
+                                                         << "U"
+                                                         << "1+1";
+    QTest::newRow("blanks come back") << QStringList{"  2 + 3  "} << ""
+                                      << "U"
+                                      << "  2 + 3  ";
+    QTest::newRow("an empty line comes back") << QStringList{"3; x", "", "4"} << "9"
+                                              << "UU"
+                                              << "";
+    QTest::newRow("a line with a tab comes back") << QStringList{"\t5"} << ""
+                                                  << "U"
+                                                  << "\t5";
+    QTest::newRow("nothing to recall") << QStringList{} << "5"
+                                       << "U"
+                                       << "5";
+    QTest::newRow("after a calculation Up starts from the newest")
+        << QStringList{"1", "2", "3"} << ""
+        << "UUEUU"
+        << "3";
+  }
+
+  void lineRecall() {
+    QFETCH(QStringList, lines);
+    QFETCH(QString, typed);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    for (const QString& line : lines) {
+      if (line.contains(u'\t')) {
+        Type(QString());
+        Paste(line);
+        QTest::keyClick(Field("ExpressionEdit"), Qt::Key_Return);
+      } else {
+        Calculate(line);
+      }
+    }
+    Type(typed);
+    const QString history = dlg->historyText;
+    const int newEntries = static_cast<int>(keys.count(u'E'));
+    PressKeys(keys);
+    QLineEdit* expression = Field("ExpressionEdit");
+    QCOMPARE(expression->text(), shown);
+    QCOMPARE(expression->cursorPosition(), shown.size());
+    QCOMPARE(dlg->historyText.count("\r\n\t"), history.count("\r\n\t") + newEntries);
+  }
+
+  void nothingToRecallAfterTheHistoryIsEmptied_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("emptied") << int(QMessageBox::Yes) << "";
+    QTest::newRow("kept") << int(QMessageBox::No) << "2*3";
+  }
+
+  void nothingToRecallAfterTheHistoryIsEmptied() {
+    QFETCH(int, answer);
+    QFETCH(QString, shown);
+    const QString path = SaveFile({"def x = 3"});
+    Calculate("1+1");
+    Calculate("2*3");
+    PressKeys("U");
+    prompts->nextPath = path;
+    prompts->nextAnswer = static_cast<QMessageBox::StandardButton>(answer);
+    QTest::mouseClick(Button("LoadButton"), Qt::LeftButton);
+    QCOMPARE(Field("ExpressionEdit")->text(), QString());
+    PressKeys("U");
+    QCOMPARE(Field("ExpressionEdit")->text(), shown);
+    PressKeys("D");
+    QCOMPARE(Field("ExpressionEdit")->text(), QString());
+  }
+
+  void screenReadersHearNames_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("labelled");
+    const struct {
+      const char* control;
+      const char* name;
+      bool labelled;
+    } rows[] = {
+        {"ExpressionEdit", "Zu berechnenden Ausdruck eingeben", true},
+        {"FunctionList", "Funktionen", true},
+        {"InsertFunctionButton", "1 Einfügen", false},
+        {"MacroList", "Funktionsmakros", true},
+        {"InsertMacroButton", "2 Einfügen", false},
+        {"MacroContentEdit", "Makroinhalt", true},
+        {"VariableList", "Variablen", true},
+        {"InsertVariableButton", "3 Einfügen", false},
+        {"VariableValueEdit", "Wert", true},
+        {"ResultEdit", "Berechnungsergebnis", true},
+        {"HistoryEdit", "Abfolge berechneter Ausdrücke und deren Ergebnisse", true},
+        {"ExitButton", "Termulo beenden", false},
+        {"HelpButton", "Hilfe und Programminfo", false},
+        {"CalculateButton", "Ausdruck berechnen", false},
+        {"LoadButton", "Zustand laden", false},
+        {"SaveButton", "Zustand speichern", false},
+    };
+    for (const auto& row : rows) {
+      QTest::newRow(row.control) << row.control << QString::fromUtf8(row.name) << row.labelled;
+    }
+  }
+
+  void screenReadersHearNames() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(bool, labelled);
+    QWidget* widget = Get<QWidget>(control.toLatin1().constData());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    // A drop-down list reports its chosen entry as its name here; its label names it.
+    if (qobject_cast<QComboBox*>(widget)) {
+      QCOMPARE(widget->accessibleName(), name);
+    } else {
+      QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+    QStringList labels;
+    for (const auto& [label, relation] : accessible->relations(QAccessible::Label)) {
+      labels << label->text(QAccessible::Name);
+      if (auto* text = qobject_cast<QLabel*>(label->object())) {
+        QCOMPARE(text->buddy(), widget);
+      }
+    }
+    QCOMPARE(labels, labelled ? QStringList{name + ":"} : QStringList{});
+  }
+
+  void contextMenusSpeakGerman_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("expression") << "ExpressionEdit"
+                                << QStringList{"&Rückgängig",    "Wieder&herstellen",
+                                               "&Ausschneiden",  "&Kopieren",
+                                               "Einf&ügen",      "Löschen",
+                                               "Alles auswählen"};
+    QTest::newRow("result") << "ResultEdit" << QStringList{"&Kopieren", "Alles auswählen"};
+  }
+
+  void contextMenusSpeakGerman() {
+    QFETCH(QString, field);
+    QFETCH(QStringList, items);
+    std::unique_ptr<QMenu> menu(Field(field.toLatin1().constData())->createStandardContextMenu());
+    QStringList shown;
+    for (QAction* action : menu->actions()) {
+      // Without the shortcut, which follows a tab.
+      if (action->isVisible() && !action->isSeparator())
+        shown << action->text().section('\t', 0, 0);
+    }
+    QCOMPARE(shown, items);
+  }
+
+  void loadOfManyNamesKeepsTheListsSorted() {
+    // Far from sorted in the file, with names that differ only in case.
+    MathEngine written;
+    for (int index = 0; index < 3000; ++index) {
+      const int shuffled = index * 7919 % 3000;
+      const QString name = QString(shuffled % 2 ? "V" : "v") + QString::number(shuffled / 2);
+      written.DefineVariable(name.toStdString(), index, false);
+      if (index % 10 == 0) written.DefineMacro(("#" + name).toStdString(), "1");
+    }
+    const QString path = FilePath(folder, "many.tul");
+    QVERIFY(written.SaveState(path.toStdString()));
+    // The same file loaded into lists that take one name at a time.
+    MathEngine reference;
+    NameComboBox variables;
+    NameComboBox macros;
+    reference.AttachVariableList(variables);
+    reference.AttachMacroList(macros);
+    QVERIFY(reference.LoadState(path.toStdString()));
+
+    QList<int> cursorWhileFilling;
+    for (const char* name : {"VariableList", "MacroList"}) {
+      connect(List(name)->model(), &QAbstractItemModel::modelReset, this, [&] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        cursorWhileFilling << (cursor ? int(cursor->shape()) : -1);
+      });
+    }
+    bool busyDuringQuestion = true;
+    prompts->whileWarning = [&] { busyDuringQuestion = QApplication::overrideCursor(); };
+    prompts->nextPath = path;
+    QTest::mouseClick(Button("LoadButton"), Qt::LeftButton);
+
+    QCOMPARE(Items(*List("VariableList")), Items(variables));
+    QCOMPARE(Items(*List("MacroList")), Items(macros));
+    // With the constants "e" and "pi".
+    QCOMPARE(List("VariableList")->count(), 3002);
+    QCOMPARE(List("MacroList")->count(), 300);
+    QCOMPARE(List("VariableList")->currentIndex(), -1);
+    QCOMPARE(List("MacroList")->currentIndex(), -1);
+    QCOMPARE(cursorWhileFilling, (QList<int>{Qt::WaitCursor, Qt::WaitCursor}));
+    QVERIFY(!busyDuringQuestion);
+    QVERIFY(!QApplication::overrideCursor());
+
+    // The lists go on as before: a new name goes to its sorted place, a chosen one shows.
+    Calculate("def v1000a = 5");
+    const QStringList items = Items(*List("VariableList"));
+    QCOMPARE(items.count(QStringLiteral("v1000a")), 1);
+    for (qsizetype index = 1; index < items.size(); ++index) {
+      QVERIFY(QString::compare(items[index - 1], items[index], Qt::CaseInsensitive) <= 0);
+    }
+    QVERIFY(Choose("VariableList", "v1000a"));
+    QCOMPARE(Field("VariableValueEdit")->text(), QStringLiteral("5"));
+  }
+
   void traceGoesToItsLoggingCategory() {
     traceMessages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(CollectTrace);
@@ -765,5 +1155,5 @@ class TermuloDlgTest : public QObject {
   }
 };
 
-QTEST_MAIN(TermuloDlgTest)
+TERMULO_TEST_MAIN(TermuloDlgTest)
 #include "TermuloDlgTest.moc"

@@ -2,10 +2,16 @@
 // open in nested event loops answered when they show, and paths in a test's private folder.
 #pragma once
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QString>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
@@ -14,12 +20,45 @@
 #include <vector>
 
 #include "ScratchFolder.h"
+#include "TermuloApp.h"
 #include "UserPrompts.h"
 
 using termulo_test::ScratchFolder;
 
-inline QString FilePath(const ScratchFolder& folder, std::string_view name) {
-  return QString::fromStdString(folder.Path(name));
+inline QString FolderPath(const ScratchFolder& folder) {
+  return QString::fromStdString(folder.Root());
+}
+
+inline QString FilePath(const ScratchFolder& folder, const QString& name) {
+  return FolderPath(folder) + QLatin1Char('/') + name;
+}
+
+// Runs the tests inside the program's own application object, so that the toolkit speaks German
+// as it does for the user.
+#define TERMULO_TEST_MAIN(TestObject)        \
+  int main(int argc, char** argv) {          \
+    TermuloApp app(argc, argv);              \
+    app.setAttribute(Qt::AA_Use96Dpi, true); \
+    TestObject test;                         \
+    QTEST_SET_MAIN_SOURCE_PATH               \
+    return QTest::qExec(&test, argc, argv);  \
+  }
+
+// Root may write to read-only files and write-protected folders. Tests of those refusals call
+// this before anything else, and then run as the ordinary user "nobody".
+inline void BecomeOrdinaryUser() {
+  if (geteuid() != 0) return;
+  const passwd* nobody = getpwnam("nobody");
+  if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
+      setuid(nobody->pw_uid) != 0) {
+    qFatal("cannot give up the rights of root");
+  }
+  // Changing the user makes the process undumpable, which would stop LeakSanitizer from looking
+  // at it at the end.
+  prctl(PR_SET_DUMPABLE, 1);
+  // Root's home and runtime folder are closed to that user.
+  qunsetenv("XDG_RUNTIME_DIR");
+  qputenv("HOME", nobody->pw_dir);
 }
 
 // Answers file dialogs and message boxes from a script and records what was asked.
