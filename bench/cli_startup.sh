@@ -16,23 +16,9 @@ shift $(($# > 0 ? 1 : 0))
 runs=${BENCH_START_RUNS:-200}
 rounds=${BENCH_ROUNDS:-3}
 
-cli=
-for candidate in "$build/cli/termulo-cli" "$build/termulo-cli"; do
-  if [[ -x $candidate ]]; then
-    cli=$candidate
-    break
-  fi
-done
-if [[ -z $cli ]]; then
-  echo "cli_startup.sh: no termulo-cli in $build (build the target termulo-cli first)" >&2
-  exit 2
-fi
-for tool in hyperfine bc awk; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "cli_startup.sh: $tool is missing" >&2
-    exit 2
-  fi
-done
+# shellcheck source=bench/cli_common.sh
+source "$root/bench/cli_common.sh"
+require_cli_and_tools hyperfine bc awk
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -13,23 +13,9 @@ lines=${BENCH_LINES:-1000000}
 runs=${BENCH_RUNS:-5}
 start_runs=${BENCH_START_RUNS:-200}
 
-cli=
-for candidate in "$build/cli/termulo-cli" "$build/termulo-cli"; do
-  if [[ -x $candidate ]]; then
-    cli=$candidate
-    break
-  fi
-done
-if [[ -z $cli ]]; then
-  echo "cli_vs_bc.sh: no termulo-cli in $build (build the target termulo-cli first)" >&2
-  exit 2
-fi
-for tool in hyperfine bc awk xargs cmp; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "cli_vs_bc.sh: $tool is missing" >&2
-    exit 2
-  fi
-done
+# shellcheck source=bench/cli_common.sh
+source "$root/bench/cli_common.sh"
+require_cli_and_tools hyperfine bc awk xargs cmp
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
