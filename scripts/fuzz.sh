@@ -5,9 +5,11 @@
 # Usage: scripts/fuzz.sh [MINUTES]     minutes per target, 15 when not given
 #
 # Each target grows its working corpus build/fuzz/corpus-NAME (which scripts/test.sh uses too)
-# from the seeds in fuzz/corpus/NAME. Afterwards the inputs of the working corpus that reach
-# code the seeds do not reach are merged into fuzz/corpus/NAME (libFuzzer's -merge=1 takes only
-# those), ready to be reviewed and committed; the fuzz replay tests then run them in every build.
+# from the seeds in fuzz/corpus/NAME; it stays there for the next run. Afterwards the fewest
+# inputs of the working corpus that reach code the seeds do not reach are merged into
+# fuzz/corpus/NAME (libFuzzer's -merge=1, counting code reached rather than how often, which
+# keeps the set small), ready to be reviewed and committed; the fuzz replay tests then run them
+# in every build.
 # An input that crashes, leaks or hangs is kept in build/fuzz/findings-NAME and the script ends
 # with status 1: make it a row of the tests and mend the fault.
 set -euo pipefail
@@ -42,7 +44,7 @@ for target in fuzz_calculate fuzz_load_state; do
   fi
   echo "== Merging new coverage of $target into fuzz/corpus/$name"
   before=$(find "fuzz/corpus/$name" -type f | wc -l)
-  "build/fuzz/fuzz/$target" -merge=1 -timeout=10 -rss_limit_mb=2048 \
+  "build/fuzz/fuzz/$target" -merge=1 -use_counters=0 -timeout=10 -rss_limit_mb=2048 \
     "fuzz/corpus/$name" "$corpus" 2>&1 | grep -E '^MERGE-OUTER: [0-9]+ new files' || true
   after=$(find "fuzz/corpus/$name" -type f | wc -l)
   echo "fuzz/corpus/$name: $before files before, $after after"

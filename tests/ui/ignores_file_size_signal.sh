@@ -6,7 +6,7 @@
 #   ignores_file_size_signal.sh TERMULO
 set -u
 
-QT_QPA_PLATFORM=offscreen "$1" &
+QT_QPA_PLATFORM=offscreen "$1" >/dev/null 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null' EXIT
 
