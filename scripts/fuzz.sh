@@ -21,7 +21,7 @@ if ! [[ $minutes =~ ^[0-9]+$ ]] || [[ $minutes -eq 0 ]]; then
   exit 2
 fi
 
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" --target fuzz_calculate fuzz_load_state
 
