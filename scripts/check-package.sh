@@ -114,13 +114,10 @@ echo "termulo-cli 1+1 prints 2"
 # manager, and close the window through it.
 read -ra command <<<"$(sed -n 's/^Exec=//p' "$desktop" | sed 's/%[a-zA-Z]//g')"
 [[ ${#command[@]} -gt 0 ]] || fail "the desktop entry has no command"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-x_pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [[ -s $work/display ]] && break || sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
+# shellcheck source=scripts/private-display.sh
+source scripts/private-display.sh
+start_private_display "$work" 1024x768 || fail "Xvfb did not start"
+x_pids+=("$xvfb_pid")
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 openbox >/dev/null 2>&1 &

@@ -33,21 +33,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own; -noreset keeps the server up between the clients.
-display=
-for number in $(seq 90 140); do
-  if [[ ! -e /tmp/.X11-unix/X$number && ! -e /tmp/.X$number-lock ]]; then
-    display=:$number
-    break
-  fi
-done
-if [[ -z $display ]]; then
-  echo "startup.sh: no free display number" >&2
-  exit 2
-fi
-Xvfb "$display" -screen 0 1280x1024x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
+# shellcheck source=scripts/private-display.sh
+source "$root/scripts/private-display.sh"
+start_private_display "$work" 1280x1024
 for _ in $(seq 100); do
   xdotool getmouselocation >/dev/null 2>&1 && break
   sleep 0.05

@@ -33,34 +33,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own; -noreset keeps the server up when the last client goes.
-display=
-for number in $(seq 150 250); do
-  if [[ ! -e /tmp/.X11-unix/X$number && ! -e /tmp/.X$number-lock ]]; then
-    display=:$number
-    break
-  fi
-done
-if [[ -z $display ]]; then
-  echo "run_e2e.sh: no free display number" >&2
-  exit 1
-fi
-Xvfb "$display" -screen 0 1280x1024x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -e /tmp/.X11-unix/X${display#:} ]] && break
-  sleep 0.1
-done
-if [[ ! -e /tmp/.X11-unix/X${display#:} ]]; then
-  echo "run_e2e.sh: Xvfb did not start" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
+# shellcheck source=scripts/private-display.sh
+source "$here/../../scripts/private-display.sh"
+start_private_display "$work" 1280x1024
 
 # A clean home, so that no settings of an earlier run count; the state file to load lies there.
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
-export DISPLAY=$display HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 export XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 # The test program may run under a preset that chooses Qt's offscreen platform.
