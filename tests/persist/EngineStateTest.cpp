@@ -2,7 +2,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
@@ -17,8 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "FakeNameList.h"
 #include "MathEngine.h"
+#include "OrdinaryUser.h"
 #include "ScratchFolder.h"
 
 namespace termulo_test {
@@ -391,18 +392,14 @@ TEST_F(EngineStateTest, AWriteThatFailsPartWayKeepsTheOldFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.limit);
     ASSERT_TRUE(WriteBytes(path, old));
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
+    const ChildResult child = RunInChild([&](int) {
       signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{c.limit, c.limit};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
-      _exit(engine.SaveState(path) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), c.saves ? 0 : 1);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+      return engine.SaveState(path) ? 0 : 1;
+    });
+    ASSERT_TRUE(child.exited) << child.Describe();
+    EXPECT_EQ(child.code, c.saves ? 0 : 1);
     // Only the file itself is there, whole: the old one or the new one, and no temporary.
     EXPECT_EQ(folder.Snapshot(),
               std::vector<std::string>{"/s.tul = " + (c.saves ? newState : old)});
@@ -418,16 +415,9 @@ TEST_F(EngineStateTest, AFileTheCallerMayNotWriteIsNotReplaced) {
   ASSERT_EQ(chmod(folder.Path("").c_str(), 0777), 0);
   const std::vector<std::string> before = folder.Snapshot();
 
-  const pid_t child = fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-    _exit(engine.SaveState(path) ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const ChildResult child = RunAsOrdinaryUser([&](int) { return engine.SaveState(path) ? 0 : 1; });
+  ASSERT_TRUE(child.exited) << child.Describe();
+  EXPECT_EQ(child.code, 1);
   EXPECT_EQ(folder.Snapshot(), before);
 }
 

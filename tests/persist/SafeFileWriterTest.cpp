@@ -2,7 +2,6 @@
 // system. Both kinds of temporary file are checked where both can occur.
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sched.h>
@@ -21,6 +20,7 @@
 
 #include "ChildProcess.h"
 #include "MathEngine.h"
+#include "OrdinaryUser.h"
 #include "ScratchFolder.h"
 #include "WholeFile.h"
 
@@ -138,7 +138,7 @@ TEST_F(SafeFileWriterTest, AnotherUserNeverReadsAPrivateFileWhileItIsSaved) {
         [&](int report) {
           close(stop[1]);
           close(ready[0]);
-          if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) return 3;
+          if (!BecomeOrdinaryUser()) return 3;
           const int events = inotify_init1(IN_CLOEXEC);
           const int dir = open(watched.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
           if (events < 0 || dir < 0 ||

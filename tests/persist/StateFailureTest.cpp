@@ -1,60 +1,19 @@
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "MathEngine.h"
+#include "OrdinaryUser.h"
 #include "ScratchFolder.h"
 
 namespace termulo_test {
 namespace {
-
-// What a child process wrote to its pipe and whether it ended normally. The child runs `work`
-// and writes its result; it exits with 3 instead when it cannot become an ordinary user.
-struct ChildResult {
-  bool exited = false;
-  int status = -1;
-  std::string text;
-};
-
-ChildResult RunInChild(bool asOrdinaryUser, const std::function<std::string()>& work) {
-  int channel[2];
-  if (pipe(channel) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    // Root may read and write anything, so the permission cases run as nobody.
-    if (asOrdinaryUser && geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
-      _exit(3);
-    }
-    const std::string text = work();
-    const bool written =
-        write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    _exit(written ? 0 : 2);
-  }
-  close(channel[1]);
-  ChildResult result;
-  char buffer[512];
-  for (ssize_t count; (count = read(channel[0], buffer, sizeof buffer)) > 0;) {
-    result.text.append(buffer, static_cast<std::size_t>(count));
-  }
-  close(channel[0]);
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    result.exited = true;
-    result.status = WEXITSTATUS(status);
-  }
-  return result;
-}
 
 class StateFailureTest : public ::testing::Test {
  protected:
@@ -153,38 +112,41 @@ TEST_F(StateFailureTest, PermissionsAreNamed) {
   ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
   ASSERT_EQ(chmod(folder.Path("").c_str(), 0777), 0);
 
-  const ChildResult load = RunInChild(true, [&locked] {
+  const ChildResult load = RunAsOrdinaryUser([&locked](int report) {
     MathEngine engine;
     engine.LoadState(locked);
-    return engine.StateFailure();
+    Report(report, engine.StateFailure());
+    return 0;
   });
-  if (load.exited && load.status == 3) GTEST_SKIP() << "cannot become the user nobody";
-  EXPECT_EQ(load.status, 0);
-  EXPECT_EQ(load.text, locked + ": Permission denied");
+  if (CouldNotBecomeOrdinaryUser(load)) GTEST_SKIP() << "cannot become the user nobody";
+  ASSERT_TRUE(load.Succeeded()) << load.Describe();
+  EXPECT_EQ(load.report, locked + ": Permission denied");
 
-  const ChildResult save = RunInChild(true, [&readOnly] {
+  const ChildResult save = RunAsOrdinaryUser([&readOnly](int report) {
     MathEngine engine;
     engine.SaveState(readOnly);
-    return engine.StateFailure();
+    Report(report, engine.StateFailure());
+    return 0;
   });
-  EXPECT_EQ(save.status, 0);
-  EXPECT_EQ(save.text, readOnly + ": Permission denied");
+  ASSERT_TRUE(save.Succeeded()) << save.Describe();
+  EXPECT_EQ(save.report, readOnly + ": Permission denied");
 }
 
 TEST_F(StateFailureTest, AWriteBeyondTheFileSizeLimitIsNamed) {
   const std::string path = folder.Path("limited.tul");
-  const ChildResult full = RunInChild(false, [&path] {
+  const ChildResult full = RunInChild([&path](int report) {
     // Two hundred variables make about 6 KB, more than the limit lets through.
     MathEngine engine;
     for (int i = 0; i < 200; ++i) engine.DefineVariable("variable" + std::to_string(i), i, false);
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
     engine.SaveState(path);
-    return engine.StateFailure();
+    Report(report, engine.StateFailure());
+    return 0;
   });
-  EXPECT_EQ(full.status, 0);
-  EXPECT_EQ(full.text, path + ": File too large");
+  ASSERT_TRUE(full.Succeeded()) << full.Describe();
+  EXPECT_EQ(full.report, path + ": File too large");
 }
 
 }  // namespace

@@ -2,11 +2,6 @@
 // open in nested event loops answered when they show, and paths in a test's private folder.
 #pragma once
 
-#include <grp.h>
-#include <pwd.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -19,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "OrdinaryUser.h"
 #include "ScratchFolder.h"
 #include "TermuloApp.h"
 #include "UserPrompts.h"
@@ -47,18 +43,7 @@ inline QString FilePath(const ScratchFolder& folder, const QString& name) {
 // Root may write to read-only files and write-protected folders. Tests of those refusals call
 // this before anything else, and then run as the ordinary user "nobody".
 inline void BecomeOrdinaryUser() {
-  if (geteuid() != 0) return;
-  const passwd* nobody = getpwnam("nobody");
-  if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
-      setuid(nobody->pw_uid) != 0) {
-    qFatal("cannot give up the rights of root");
-  }
-  // Changing the user makes the process undumpable, which would stop LeakSanitizer from looking
-  // at it at the end.
-  prctl(PR_SET_DUMPABLE, 1);
-  // Root's home and runtime folder are closed to that user.
-  qunsetenv("XDG_RUNTIME_DIR");
-  qputenv("HOME", nobody->pw_dir);
+  if (!termulo_test::BecomeOrdinaryUser()) qFatal("cannot give up the rights of root");
 }
 
 // Answers file dialogs and message boxes from a script and records what was asked.
