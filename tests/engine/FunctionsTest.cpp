@@ -60,8 +60,7 @@ TEST(FunctionsTest, EachNameCallsItsFunction) {
   };
   MathEngine engine;
   std::set<std::string> checked;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  ForEachCase(cases, &Case::name, [&](const Case& c) {
     SymbolTarget target;
     bool system = false;
     EXPECT_EQ(engine.LookupSymbol(c.name, target, &system), SymbolKind::Function);
@@ -74,7 +73,7 @@ TEST(FunctionsTest, EachNameCallsItsFunction) {
       EXPECT_DOUBLE_EQ(outcome.value, c.value);
     }
     checked.insert(c.name);
-  }
+  });
   // Every function of the engine has its row.
   FakeNameList functions;
   engine.FillNameList(functions, SymbolKind::Function);
@@ -120,8 +119,7 @@ TEST(FunctionsTest, CallsFromExpressions) {
       {"sin(pi)", std::sin(Opaque(kPi)), "1.22464679914735e-16"},
   };
   MathEngine engine;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+  ForEachCase(cases, &Case::line, [&](const Case& c) {
     const Outcome outcome = Evaluate(engine, c.line);
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.status, StatusOk);
@@ -129,7 +127,7 @@ TEST(FunctionsTest, CallsFromExpressions) {
     std::string shown;
     EXPECT_TRUE(MathEngine::FormatNumber(shown, outcome.value));
     EXPECT_EQ(shown, c.shown);
-  }
+  });
   // Out of their domains the functions give NaN and set no code.
   for (const char* line : {"sqrt(-1)", "ln(-1)", "log10(-1)", "acos(2)", "asin(-2)"}) {
     SCOPED_TRACE(line);

@@ -1,6 +1,7 @@
 // Precedence, associativity, the integer operators and the order of side effects.
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "TestSupport.h"
@@ -26,14 +27,13 @@ struct ValueCase {
   double value;
 };
 
-void ExpectValues(MathEngine& engine, const ValueCase* begin, const ValueCase* end) {
-  for (const ValueCase* c = begin; c != end; ++c) {
-    SCOPED_TRACE(c->line);
-    const Outcome outcome = Evaluate(engine, c->line);
+void ExpectValues(MathEngine& engine, std::span<const ValueCase> cases) {
+  ForEachCase(cases, &ValueCase::line, [&](const ValueCase& c) {
+    const Outcome outcome = Evaluate(engine, c.line);
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.status, StatusOk);
-    EXPECT_TRUE(SameDouble(outcome.value, c->value));
-  }
+    EXPECT_TRUE(SameDouble(outcome.value, c.value));
+  });
 }
 
 TEST(GrammarTest, PrecedenceAndAssociativity) {
@@ -79,7 +79,7 @@ TEST(GrammarTest, PrecedenceAndAssociativity) {
       {"1;", 1},
   };
   MathEngine engine;
-  ExpectValues(engine, std::begin(cases), std::end(cases));
+  ExpectValues(engine, cases);
 }
 
 TEST(GrammarTest, SyntaxErrors) {
@@ -113,14 +113,13 @@ TEST(GrammarTest, Assignments) {
       {"a*(a=7)", 35, 7, 4},        {"a+(a=1)+a", 9, 1, 4},       {"b = sin(a = 0)", 0, 0, 0},
       {"a = b = c = 2^3", 8, 8, 8}, {"a = 1 + (b = 2)", 3, 3, 2},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+  ForEachCase(cases, &Case::line, [&](const Case& c) {
     const Outcome outcome = Evaluate(engine, c.line);
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.value, c.value);
     EXPECT_EQ(VariableValue(engine, "a"), c.a);
     EXPECT_EQ(VariableValue(engine, "b"), c.b);
-  }
+  });
 }
 
 // Actions already applied stay when the statement fails afterwards.
@@ -137,15 +136,14 @@ TEST(GrammarTest, EffectsBeforeASyntaxErrorStay) {
       {"a = 3 + 4)", 7, 0, 0},           {"a=5 5", 5, 0, 0},        {"b = 9; a = 1 2", 1, 9, 9},
       {"a = 2; b = (a = 3) +", 3, 9, 2}, {"4; a = 6; ) ", 6, 9, 6},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+  ForEachCase(cases, &Case::line, [&](const Case& c) {
     const Outcome outcome = Evaluate(engine, c.line);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.status, StatusSyntaxError);
     EXPECT_EQ(VariableValue(engine, "a"), c.a);
     EXPECT_EQ(VariableValue(engine, "b"), c.b);
     EXPECT_EQ(engine.GetResult(), c.lastResult);
-  }
+  });
 }
 
 TEST(GrammarTest, FactorialAndBinomial) {
@@ -173,7 +171,7 @@ TEST(GrammarTest, FactorialAndBinomial) {
       {"200~100", std::nan("")},
   };
   MathEngine engine;
-  ExpectValues(engine, std::begin(cases), std::end(cases));
+  ExpectValues(engine, cases);
 }
 
 // Operands outside the 32-bit range: truncated to 64 bits, then the low 32 bits; 0 for what
@@ -201,7 +199,7 @@ TEST(GrammarTest, IntegerOperandsOutOfRange) {
       {"(2^32+171)~1", HUGE_VAL},
   };
   MathEngine engine;
-  ExpectValues(engine, std::begin(cases), std::end(cases));
+  ExpectValues(engine, cases);
 }
 
 // Tokens are read no earlier than needed: a variable's value is read once the token after it
@@ -215,7 +213,7 @@ TEST(GrammarTest, OperandsAreEvaluatedLeftToRight) {
       {"x + def y = 4", 3 + 4},
       {"y + undef y", 4},
   };
-  ExpectValues(engine, std::begin(cases), std::end(cases));
+  ExpectValues(engine, cases);
   EXPECT_EQ(engine.GetSymbolKind("y"), SymbolKind::None);
 }
 

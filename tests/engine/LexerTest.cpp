@@ -39,13 +39,12 @@ TEST(LexerTest, NumbersAreRunsOfDigitsAndPoints) {
       {"1\n2", 2.0},
   };
   MathEngine engine;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line.substr(0, 60));
+  ForEachCase(cases, &Case::line, [&](const Case& c) {
     const Outcome outcome = Evaluate(engine, c.line);
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.status, StatusOk);
     EXPECT_TRUE(SameDouble(outcome.value, c.value));
-  }
+  });
 }
 
 // A run without a digit before its second point or its end writes no number.
@@ -85,12 +84,11 @@ TEST(LexerTest, BytesOutsideTheLanguageAreSyntaxErrors) {
       {"defx = 1", StatusUndeclaredSymbol},
       {"undefx", StatusUndeclaredSymbol},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+  ForEachCase(cases, &Case::line, [&](const Case& c) {
     const Outcome outcome = Evaluate(engine, c.line);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.status, c.status);
-  }
+  });
 }
 
 TEST(LexerTest, DefDeclaresAsItIsRead) {
@@ -111,12 +109,11 @@ TEST(LexerTest, DefDeclaresAsItIsRead) {
       {"def 2a", 0.0},  // a name may begin with a digit after def
       {"def k1 = 2; k1 ^ 3", 8.0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+  ForEachCase(cases, &Case::line, [&](const Case& c) {
     const Outcome outcome = Evaluate(engine, c.line);
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.value, c.value);
-  }
+  });
   EXPECT_EQ(VariableValue(engine, "b"), 3.0);
   EXPECT_EQ(VariableValue(engine, "f"), 6.0);
   EXPECT_EQ(VariableValue(engine, "g"), 6.0);
@@ -147,12 +144,11 @@ TEST(LexerTest, DefRefusals) {
       {"def  ", StatusDeclarationWithoutName},   {"def _x", StatusDeclarationWithoutName},
       {"def = 3", StatusDeclarationWithoutName}, {"1 + def", StatusDeclarationWithoutName},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+  ForEachCase(cases, &Case::line, [&](const Case& c) {
     const Outcome outcome = Evaluate(engine, c.line);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.status, c.status);
-  }
+  });
   EXPECT_EQ(VariableValue(engine, "a"), 1.0);
   EXPECT_EQ(engine.SymbolCount(), 22u);
   // A refused def leaves no declaration pending for the next name.
@@ -193,12 +189,11 @@ TEST(LexerTest, UndefRemovesAsItIsReadAndReadsAsZero) {
       {"undef e", StatusRemoveConstant},   {"undef sin", StatusUndeclaredSymbol},
       {"undef a", StatusUndeclaredSymbol}, {"undef Pi", StatusUndeclaredSymbol},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+  ForEachCase(cases, &Case::line, [&](const Case& c) {
     outcome = Evaluate(engine, c.line);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.status, c.status);
-  }
+  });
   EXPECT_EQ(engine.SymbolCount(), 21u);
 
   // The removal stays when the statement fails afterwards.

@@ -39,13 +39,12 @@ TEST(MacroTest, LinesAreRewrittenAsText) {
       {"def #u_1 = 8; #u_1", "0;8", 8},
       {"def #7 = 3; #7#7", "0;33", 33},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
+  ForEachCase(cases, &Case::typed, [&](const Case& c) {
     const Outcome outcome = EvaluateInPlace(engine, c.typed);
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.line, c.rewritten);
     EXPECT_EQ(outcome.value, c.value);
-  }
+  });
   EXPECT_EQ(Body(engine, "#k"), "7 * 2");
   EXPECT_EQ(Body(engine, "#w"), "<none>");
 
@@ -116,13 +115,12 @@ TEST(MacroTest, Failures) {
       {"def\t#new = 1", StatusMacroUndefined},  // a tab after def makes it a use
       {"Def #q = 1", StatusMacroUndefined},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+  ForEachCase(cases, &Case::line, [&](const Case& c) {
     const Outcome outcome = EvaluateInPlace(engine, c.line);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.text, MathEngine::StatusText(c.status));
-  }
+  });
   // Nothing of a failed line was evaluated.
   EXPECT_EQ(VariableValue(engine, "x"), 3.0);
   EXPECT_EQ(engine.GetResult(), 9.0);
@@ -233,8 +231,7 @@ TEST(MacroTest, ExpandedLinesAreBounded) {
       // A 10,000-character body used 100,000 times.
       {"def #big = " + Repeat("1+", 5000) + "; " + Repeat("#big+", 100000) + "#big", false, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line.substr(0, 20) + "... of " + std::to_string(c.line.size()));
+  ForEachCase(cases, &Case::line, [&](const Case& c) {
     const Outcome outcome = EvaluateInPlace(engine, c.line);
     EXPECT_EQ(outcome.ok, c.ok);
     if (c.ok) {
@@ -244,7 +241,7 @@ TEST(MacroTest, ExpandedLinesAreBounded) {
       EXPECT_EQ(outcome.status, StatusMacroSyntaxError);
       EXPECT_EQ(outcome.text, kSyntaxError);
     }
-  }
+  });
   // Definitions before the failing statement stay; the statements after it never ran.
   EXPECT_EQ(Body(engine, "#n"), "4");
   EXPECT_EQ(Body(engine, "#big").size(), 10000u);

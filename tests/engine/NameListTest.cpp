@@ -128,15 +128,14 @@ TEST(NameListTest, RemoveFromList) {
       {{"a", "b", "c"}, 1, "x", {"a", "b", "c"}, 1}, {{"only"}, 0, "only", {}, -1},
       {{"x", "X", "y"}, 2, "X", {"X", "y"}, 1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  ForEachCase(cases, &Case::name, [&](const Case& c) {
     FakeNameList list(FakeNameList::Order::Appended);
     for (const std::string& entry : c.entries) list.Add(entry);
     list.Select(c.selected);
     MathEngine::RemoveFromList(list, c.name);
     EXPECT_EQ(list.Entries(), c.after);
     EXPECT_EQ(list.GetSelection(), c.selectedAfter);
-  }
+  });
 }
 
 }  // namespace

@@ -74,12 +74,11 @@ TEST(ResultAndTraceTest, ParserErrorsAreTraced) {
       {"@mean 1", {}},
       {"(((((", {"yyparse() error message: parse error\n"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+  ForEachCase(cases, &Case::line, [&](const Case& c) {
     trace.Clear();
     EXPECT_FALSE(Evaluate(engine, c.line).ok);
     EXPECT_EQ(trace.Lines(), c.trace);
-  }
+  });
 }
 
 // What a later empty line returns after each kind of failure.
@@ -108,15 +107,14 @@ TEST(ResultAndTraceTest, LastResultCarriesOverFailures) {
       {"1/0", true, HUGE_VAL},
       {"", true, HUGE_VAL},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+  ForEachCase(cases, &Case::line, [&](const Case& c) {
     const Outcome outcome = Evaluate(engine, c.line);
     EXPECT_EQ(outcome.ok, c.ok);
     EXPECT_EQ(engine.GetResult(), c.lastResult);
     if (c.ok) {
       EXPECT_EQ(outcome.value, c.lastResult);
     }
-  }
+  });
 }
 
 TEST(ResultAndTraceTest, SinkCanBeReplacedOrLeftUnset) {

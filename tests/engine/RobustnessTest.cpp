@@ -27,15 +27,14 @@ TEST(RobustnessTest, RemovalWhileTheStatementRefersToTheVariable) {
       {"x = sin(undef x)", 0}, {"y = x = undef x", 0}, {"x + undef x", 5},
   };
   ASSERT_TRUE(Evaluate(engine, "def y").ok);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+  ForEachCase(cases, &Case::line, [&](const Case& c) {
     ASSERT_TRUE(Evaluate(engine, "def x = 5").ok);
     const Outcome outcome = Evaluate(engine, c.line);
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.value, c.value);
     EXPECT_EQ(engine.GetSymbolKind("x"), SymbolKind::None);
     EXPECT_EQ(variables.FindExact("x"), -1);
-  }
+  });
   EXPECT_EQ(VariableValue(engine, "y"), 0.0);
 
   // Redeclared in the same statement: the new variable keeps its own value.
@@ -93,8 +92,7 @@ TEST(RobustnessTest, DeepNesting) {
       {Repeat("1^", 100000) + "1", false, 0},
       {Repeat("a=", 100000) + "1", false, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line.substr(0, 8) + " x " + std::to_string(c.line.size()));
+  ForEachCase(cases, &Case::line, [&](const Case& c) {
     TraceRecorder trace;
     engine.SetTraceSink(trace.Sink());
     const Outcome outcome = Evaluate(engine, c.line);
@@ -107,7 +105,7 @@ TEST(RobustnessTest, DeepNesting) {
       EXPECT_EQ(trace.Lines(),
                 std::vector<std::string>{"yyparse() error message: parser stack overflow\n"});
     }
-  }
+  });
   // Unbalanced nesting ends in an ordinary syntax error.
   const Outcome open = Evaluate(engine, Repeat("(", 5000) + "1");
   EXPECT_EQ(open.status, StatusSyntaxError);

@@ -37,13 +37,12 @@ TEST(StatisticsTest, ValuesEnterTheLineWithSixDigits) {
       {"@miw 007 1", "4"},
   };
   MathEngine engine;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
+  ForEachCase(cases, &Case::typed, [&](const Case& c) {
     std::string line = c.typed;
     double scratch = 0;
     EXPECT_TRUE(engine.ApplyStatistics(line, scratch));
     EXPECT_EQ(line, c.rewritten);
-  }
+  });
 }
 
 TEST(StatisticsTest, CalculatedLines) {
@@ -57,12 +56,11 @@ TEST(StatisticsTest, CalculatedLines) {
       {"1 + @stf 5", 1},
   };
   MathEngine engine;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
+  ForEachCase(cases, &Case::typed, [&](const Case& c) {
     const Outcome outcome = Evaluate(engine, c.typed);
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.value, c.value);
-  }
+  });
 }
 
 // Values whose six-digit text would take the exponent form are written out in plain decimal,
@@ -88,13 +86,12 @@ TEST(StatisticsTest, ValuesBeyondTheFixedFormStayReadable) {
       {"@miw " + big, big, std::strtod(big.c_str(), nullptr)},
   };
   MathEngine engine;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed.substr(0, 40));
+  ForEachCase(cases, &Case::typed, [&](const Case& c) {
     const Outcome outcome = EvaluateInPlace(engine, c.typed);
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.line, c.rewritten);
     EXPECT_EQ(outcome.value, c.value);
-  }
+  });
 
   const Outcome infinite = EvaluateInPlace(engine, "@miw " + huge);
   EXPECT_TRUE(infinite.ok);
@@ -161,15 +158,14 @@ TEST(StatisticsTest, ParsedCall) {
       {"@stf1.2.3", StatisticsKind::StandardError, {1.2}, 0, 9},
       {"2@miw 4 4;", StatisticsKind::Mean, {4, 4}, 1, 8},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+  ForEachCase(cases, &Case::line, [&](const Case& c) {
     StatisticsCall call;
     ASSERT_TRUE(MathEngine::ParseStatisticsCall(c.line, call));
     EXPECT_EQ(call.kind, c.kind);
     EXPECT_EQ(call.numbers, c.numbers);
     EXPECT_EQ(call.start, c.start);
     EXPECT_EQ(call.length, c.length);
-  }
+  });
   StatisticsCall call;
   EXPECT_FALSE(MathEngine::ParseStatisticsCall("1 + 2", call));
   EXPECT_FALSE(MathEngine::ParseStatisticsCall("@miw", call));

@@ -20,8 +20,7 @@ TEST(StatusTest, TextsOfAllCodes) {
                         {11, kNestedMacro},    {12, kMacroUndefined},
                         {13, kSyntaxError},    {1000, kSyntaxError}};
   MathEngine engine;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
+  ForEachCase(cases, &Case::code, [&](const Case& c) {
     EXPECT_EQ(MathEngine::StatusText(c.code), c.text);
     engine.SetStatus(c.code);
     std::string text = "stale";
@@ -31,7 +30,7 @@ TEST(StatusTest, TextsOfAllCodes) {
     text.clear();
     EXPECT_EQ(engine.GetStatusText(&text), c.code);
     EXPECT_EQ(text, c.text);
-  }
+  });
 }
 
 TEST(StatusTest, FreshEngineHasNoCode) {
@@ -68,13 +67,12 @@ TEST(StatusTest, EachStageSetsItsCode) {
   };
   MathEngine engine;
   ASSERT_TRUE(Evaluate(engine, "def a = 1; def #m = 2").ok);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+  ForEachCase(cases, &Case::line, [&](const Case& c) {
     const Outcome outcome = Evaluate(engine, c.line);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.text, MathEngine::StatusText(c.status));
-  }
+  });
 }
 
 TEST(StatusTest, EngineNeverResetsTheCodeItself) {

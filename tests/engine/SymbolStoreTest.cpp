@@ -36,10 +36,8 @@ TEST(SymbolStoreTest, FreshEngineHoldsConstantsThenFunctionsInOrder) {
       {"sqrt", SymbolKind::Function}, {"Pi", SymbolKind::None},    {"PI", SymbolKind::None},
       {"pi ", SymbolKind::None},      {"Sin", SymbolKind::None},   {"x", SymbolKind::None},
       {"#m", SymbolKind::None},       {"", SymbolKind::None}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(engine.GetSymbolKind(c.name), c.kind);
-  }
+  ForEachCase(cases, &Case::name,
+              [&](const Case& c) { EXPECT_EQ(engine.GetSymbolKind(c.name), c.kind); });
 }
 
 TEST(SymbolStoreTest, TakenNamesAreRefusedWithoutChange) {

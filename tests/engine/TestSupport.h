@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CaseTable.h"
 #include "FakeNameList.h"
 #include "MathEngine.h"
 
