@@ -72,10 +72,6 @@ class NameCollector : public NameList {
   std::vector<std::string>& names;
 };
 
-bool IsNameCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // What Tab offers for `word`: the functions (with the statistics calls and the keywords),
 // variables and macros that the engine knows now and whose names begin with `word`, sorted.
 std::vector<std::string> Completions(const MathEngine& engine, std::string_view word) {
@@ -116,7 +112,7 @@ unsigned char Complete(EditLine* editor, int) {
   edit.get(editor, EL_CLIENTDATA, &calculator);
   const LineInfo* line = edit.line(editor);
   const char* start = line->cursor;
-  while (start > line->buffer && IsNameCharacter(start[-1])) --start;
+  while (start > line->buffer && MathEngine::IsNameCharacter(start[-1])) --start;
   if (start > line->buffer && (start[-1] == '#' || start[-1] == '@')) --start;
   const std::string_view word(start, static_cast<std::size_t>(line->cursor - start));
 

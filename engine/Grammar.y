@@ -83,14 +83,12 @@ expression
 /* Every syntax error, whatever the token. */
 static int yyreport_syntax_error(const yypcontext_t*, Lexer& lexer) {
   lexer.ReportSyntaxError();
-  lexer.Reset();
   return 0;
 }
 
 /* With syntax errors reported above, bison's only other message is that its stacks are full. */
 static void yyerror(Lexer& lexer, const char*) {
   lexer.ReportStackExhausted();
-  lexer.Reset();
 }
 
 bool RunParser(Lexer& lexer) { return yyparse(lexer) == 0; }

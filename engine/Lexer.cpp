@@ -33,10 +33,7 @@ int Lexer::Fail(int code) {
 
 int Lexer::NextToken(TokenValue& value) {
   SkipBlanks();
-  if (readPosition >= input.size()) {
-    readPosition = 0;
-    return TokenYYEOF;
-  }
+  if (readPosition >= input.size()) return TokenYYEOF;
 
   const char c = input[readPosition];
   if (IsDigit(c) || c == '.') {

@@ -29,7 +29,6 @@ class Lexer {
   Lexer(MathEngine& engine, std::string_view input) : engine(engine), input(input) {}
 
   int NextToken(TokenValue& value);
-  void Reset() { readPosition = 0; }
 
   // What the grammar's actions need of the engine.
   double& Cell(const TokenValue& variable) const { return *engine.Adapter(variable.adapter).value; }

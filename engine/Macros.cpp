@@ -1,15 +1,12 @@
 // The macro pass: `def #name = text`, `undef #name` and the textual expansion of `#name`.
-#include <cctype>
-
 #include "MathEngine.h"
 
 namespace {
 
-// White space in the macro pass is everything isspace() calls so, unlike in the lexer.
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-bool IsNameChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+// White space in the macro pass is what isspace() calls so in the "C" locale, unlike in the
+// lexer; spelled out, so that the process's locale cannot add to it.
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 std::string_view TrimLeft(std::string_view text) {
@@ -75,12 +72,12 @@ bool MathEngine::ProcessMacroStatement(std::string& statement) {
 
   rest = TrimLeft(rest);
   // Covers `#` alone and also `undef a + #m`, whose name part does not start with `#`.
-  if (rest.size() < 2 || rest[0] != '#' || !IsNameChar(rest[1])) {
+  if (rest.size() < 2 || rest[0] != '#' || !IsNameCharacter(rest[1])) {
     SetStatus(StatusMacroWithoutName);
     return false;
   }
   std::size_t nameEnd = 1;
-  while (nameEnd < rest.size() && IsNameChar(rest[nameEnd])) ++nameEnd;
+  while (nameEnd < rest.size() && IsNameCharacter(rest[nameEnd])) ++nameEnd;
   const std::string name(rest.substr(0, nameEnd));
 
   switch (form) {
@@ -116,7 +113,7 @@ bool MathEngine::ProcessMacroStatement(std::string& statement) {
 
   SymbolKind kind = SymbolKind::None;
   std::string body;
-  if (!LookupMacro(name, kind, body) || kind != SymbolKind::Macro) {
+  if (!LookupMacro(name, kind, body)) {
     SetStatus(StatusMacroUndefined);
     return false;
   }

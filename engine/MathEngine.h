@@ -118,6 +118,11 @@ class MathEngine {
   // expanded; a longer one fails with StatusMacroSyntaxError, so that a short line cannot claim
   // unbounded memory by using a long macro many times.
   static constexpr std::size_t kMaxExpandedLine = std::size_t{1} << 20;
+  // A character of a name as the macro pass reads it after `#`: an ASCII letter, a digit or `_`.
+  // Every name of the engine is made of these.
+  static constexpr bool IsNameCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  }
   bool ExpandMacros(std::string& line);
   bool ProcessMacroStatement(std::string& statement);
 
