@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up everything and runs all tests: the format check, the release build with every test
-# (the benchmarks are compiled too), every test again under AddressSanitizer and
+# Sets up everything and runs all tests: the format check, the release build with every test,
+# the benchmarks compiled in their own build folder, every test again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, each fuzz target for a short run, and last the Debian package,
 # built, checked, installed and removed.
 set -euo pipefail
@@ -13,9 +13,12 @@ fuzz_seconds=${TERMULO_FUZZ_SECONDS:-60}
 echo "Checking the format of the C++ files"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
+cmake --preset release
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs"
+
 cmake --preset bench
 cmake --build --preset bench -j "$jobs"
-ctest --preset release -j "$jobs"
 
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
