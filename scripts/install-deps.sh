@@ -9,6 +9,7 @@ set -euo pipefail
 # Build and start; the toolkit's own dialogs speak German only with its translations.
 packages=(g++ cmake pkg-config bison qt6-base-dev qt6-translations-l10n fonts-dejavu-core)
 packages+=(libedit-dev librsvg2-bin)
+comma_locale=no
 for option in "$@"; do
   case $option in
     --test)
@@ -23,6 +24,9 @@ for option in "$@"; do
       packages+=(openbox wmctrl)
       # The end-to-end test: the window on an X server of its own, driven through AT-SPI.
       packages+=(dbus-x11 at-spi2-core python3-pyatspi)
+      # The tests that calculate, load and save under a locale with a decimal comma.
+      packages+=(locales)
+      comma_locale=yes
       ;;
     --bench)
       packages+=(libbenchmark-dev libmuparser-dev)
@@ -41,10 +45,21 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
 sudo=()
 [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+fi
+
+# The tests' locale with a decimal comma, generated once; locale -a lists it as de_DE.utf8.
+if [[ $comma_locale == yes ]] && ! locale -a | grep -qx 'de_DE.utf8'; then
+  entry='de_DE.UTF-8 UTF-8'
+  if [[ -f /etc/locale.gen ]] && grep -qx "# *$entry" /etc/locale.gen; then
+    "${sudo[@]}" sed -i "s/^# *$entry\$/$entry/" /etc/locale.gen
+  elif ! grep -qxs "$entry" /etc/locale.gen; then
+    echo "$entry" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${sudo[@]}" locale-gen
+fi

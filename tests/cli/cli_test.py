@@ -6,6 +6,7 @@ Usage: cli_test.py [TestClass ...]   with TERMULO_CLI and TERMULO_VERSION in the
 """
 import errno
 import fcntl
+import locale
 import os
 import pty
 import re
@@ -362,6 +363,60 @@ class LoadSaveTests(unittest.TestCase):
                 self.assertEqual((result.stdout, result.returncode), (b"0\n", 2))
                 with open(path) as file:
                     self.assertEqual(file.read(), "old")
+
+
+class LocaleTests(unittest.TestCase):
+    """Numbers are read and written with a decimal point whatever the user's locale says."""
+
+    COMMA_LOCALE = "de_DE.UTF-8"
+    LINES = ["def x = 2.5", "x/3", "1.5e-7*3", "y*2", "@stw 5.4 10.2 10 12.8", "def #m = x*0.5",
+             "#m+0.25", "2^0.5", "0.1+0.2", "1/0", "nosuch"]
+    STATE = "[Allgemein]\nVersion = 0.52\n[Variablen]\ny = 1.25\nz = -0.0625\n"
+
+    def setUp(self):
+        try:
+            locale.setlocale(locale.LC_NUMERIC, self.COMMA_LOCALE)
+            comma = locale.localeconv()["decimal_point"]
+        except locale.Error:
+            self.fail(f"no locale {self.COMMA_LOCALE}: scripts/install-deps.sh --test makes it")
+        finally:
+            locale.setlocale(locale.LC_NUMERIC, "C")
+        self.assertEqual(comma, ",")
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+        self.loaded = os.path.join(self.folder, "in.tul")
+        with open(self.loaded, "w") as file:
+            file.write(self.STATE)
+
+    def batch(self, name):
+        """Output, trace and saved file of one run of the lines under the locale `name`."""
+        saved = os.path.join(self.folder, f"{name}.tul")
+        env = {**os.environ, "LC_ALL": name}
+        result = run(["-t", "-l", self.loaded, "-s", saved], "\n".join(self.LINES).encode(),
+                     env=env)
+        with open(saved, "rb") as file:
+            return result.returncode, result.stdout, result.stderr, file.read()
+
+    def test_batch_runs_give_the_same_bytes(self):
+        plain = self.batch("C")
+        self.assertEqual(plain[0], 1, "the last line fails")
+        self.assertIn(b"\n0.833333333333333\n", plain[1])
+        self.assertIn(b"y = 1.250000000000000", plain[3])
+        self.assertEqual(self.batch(self.COMMA_LOCALE), plain)
+
+    def test_the_line_editor_gives_the_same_results(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        env = {"HOME": folder.name, "TERM": "xterm", "PATH": os.environ.get("PATH", ""),
+               "LC_ALL": self.COMMA_LOCALE}
+        terminal = Terminal(self, env)
+        terminal.expect("> ")
+        terminal.ask("def x = 2.5\r", "2.5")
+        terminal.ask("x/4\r", "0.625")
+        terminal.ask("@miw 1.5 2.25\r", "1.875")
+        terminal.type("\x04")
+        self.assertEqual(terminal.end(), 0)
 
 
 class Terminal:
