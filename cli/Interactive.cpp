@@ -218,10 +218,11 @@ unsigned char SearchBackward(EditLine* editor, int) {
     std::fputs(shown.c_str(), stdout);
     std::fflush(stdout);
   };
-  // The newest line from `from` on that holds the pattern; the line shown stays when none does.
-  const auto find = [&](std::size_t from) {
+  // The newest line from `from` on that holds the pattern and is not `shown`; the line shown
+  // stays when there is none.
+  const auto find = [&](std::size_t from, std::string_view shown = {}) {
     for (std::size_t i = from; i < lines.size(); ++i) {
-      if (lines[i].find(pattern) != std::string::npos) {
+      if (lines[i].find(pattern) != std::string::npos && (shown.empty() || lines[i] != shown)) {
         found = i;
         failing = false;
         return;
@@ -238,7 +239,7 @@ unsigned char SearchBackward(EditLine* editor, int) {
       return CC_EOF;
     }
     if (key == L'\x12') {
-      if (!pattern.empty()) find(found ? *found + 1 : 0);
+      if (!pattern.empty() && found) find(*found + 1, lines[*found]);
     } else if (key == L'\x7f' || key == L'\b') {
       while (!pattern.empty() && (static_cast<unsigned char>(pattern.back()) & 0xc0) == 0x80) {
         pattern.pop_back();

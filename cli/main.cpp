@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +33,10 @@ constexpr int kExitFailure = 2;
 
 const char* const kUsage = TrNoop(
     "Usage: termulo-cli [OPTION ...] [--] [LINE ...]\n"
-    "Calculates each LINE in order, or the lines of standard input when no LINE is given,\n"
-    "and prints one result or message per line. With a terminal on both sides and no LINE\n"
-    "it is an interactive calculator with line editing, recall and Tab completion.\n"
+    "Calculates each LINE in order, or the lines of standard input when no LINE is\n"
+    "given, and prints one result or message per line. With a terminal on both sides\n"
+    "and no LINE it is an interactive calculator with line editing, recall and Tab\n"
+    "completion.\n"
     "\n"
     "  -l, --load=FILE     load variables and macros from FILE before the first line\n"
     "  -s, --save=FILE     save variables and macros to FILE after the last line\n"
@@ -44,9 +47,9 @@ const char* const kUsage = TrNoop(
     "  -V, --version       show the version and exit\n"
     "  --                  end of options; a line that begins with '-' may follow\n"
     "\n"
-    "Exit status: 0 when every line succeeded, 1 when a line failed, 2 for a usage error,\n"
-    "a failed load or save, or a failed read or write. An interactive session ends with 0\n"
-    "unless a load, save, read or write failed.\n"
+    "Exit status: 0 when every line succeeded, 1 when a line failed, 2 for a usage\n"
+    "error, a failed load or save, or a failed read or write. An interactive session\n"
+    "ends with 0 unless a load, save, read or write failed.\n"
     "The manual page termulo-cli(1) tells more.\n");
 
 struct Options {
@@ -121,6 +124,15 @@ int ParseOptions(int argc, char** argv, Options& options) {
         return UsageError(kNeedsFile, OptionName(element, optopt), kHint);
       default: {
         const std::string name = OptionName(element, optopt);
+        // A shortened long option that fits more than one, such as --s.
+        const auto fits = std::count_if(
+            std::begin(kLongOptions), std::end(kLongOptions), [&name](const ::option& known) {
+              return known.name != nullptr && name.size() > 2 &&
+                     std::string_view(known.name).starts_with(std::string_view(name).substr(2));
+            });
+        if (element.starts_with("--") && fits > 1) {
+          return UsageError(TrNoop("option '%s' is ambiguous"), name, kHint);
+        }
         if (optopt != 0 && element.starts_with("--")) {
           return UsageError(TrNoop("option '%s' takes no value"), name, kHint);
         }

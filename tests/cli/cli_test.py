@@ -261,6 +261,8 @@ class OptionTests(unittest.TestCase):
             (["-tx"], "unknown option '-x'; try 'termulo-cli --help'"),
             (["-t", "-xt"], "unknown option '-x'; try 'termulo-cli --help'"),
             (["-2^2"], "unknown option '-2'; a line that begins with '-' goes after '--'"),
+            (["--s", "f"], "option '--s' is ambiguous; try 'termulo-cli --help'"),
+            (["--s=f"], "option '--s' is ambiguous; try 'termulo-cli --help'"),
             (["--help=yes"], "option '--help' takes no value; try 'termulo-cli --help'"),
             (["--load"], "option '--load' needs a file name; try 'termulo-cli --help'"),
             (["-s"], "option '-s' needs a file name; try 'termulo-cli --help'"),
