@@ -682,6 +682,9 @@ class TerminalTests(unittest.TestCase):
         terminal.type("2*\x12nothing like it\x07")
         terminal.expect("> 2\\*")
         terminal.ask("5\r", "10")
+        # Ctrl-C drops the search with the line.
+        terminal.type("\x12def\x03")
+        terminal.expect("\\^C\r\n> ")
         # Tab completes functions, variables, macros and statistics calls as they are now; a
         # function gets its opening parenthesis.
         terminal.ask("def alpha = 2\r", "2")
