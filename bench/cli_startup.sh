@@ -44,7 +44,8 @@ for ((round = 0; round < rounds; round++)); do
 done
 
 # Column 4 of hyperfine's CSV is the median in seconds.
-cat "$work"/round*.csv | awk -F, -v rounds="$rounds" -v runs="$runs" '
+# The figures are read and printed with a decimal point whatever the locale of the commands.
+cat "$work"/round*.csv | LC_ALL=C awk -F, -v rounds="$rounds" -v runs="$runs" '
   $1 != "command" {
     if (!($1 in times)) name[++n] = $1
     times[$1] = times[$1] " " $4

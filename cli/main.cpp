@@ -2,57 +2,73 @@
 #include <fcntl.h>
 #include <getopt.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Interactive.h"
 #include "Session.h"
+#include "Texts.h"
 
 namespace {
 
 using termulo_cli::Calculator;
+using termulo_cli::Format;
 using termulo_cli::Output;
+using termulo_cli::Tr;
+using termulo_cli::TrNoop;
 
 constexpr int kExitOk = 0;
 constexpr int kExitLineFailed = 1;
 constexpr int kExitFailure = 2;
 
-constexpr std::string_view kUsage =
+const char* const kUsage = TrNoop(
     "Usage: termulo-cli [OPTION ...] [--] [LINE ...]\n"
-    "Calculates each LINE in order, or the lines of standard input when no LINE is given,\n"
-    "and prints one result or message per line. With a terminal on both sides and no LINE\n"
-    "it is an interactive calculator with line editing, recall and Tab completion.\n"
+    "Calculates each LINE in order, or the lines of standard input when no LINE is\n"
+    "given, and prints one result or message per line. With a terminal on both sides\n"
+    "and no LINE it is an interactive calculator with line editing, recall and Tab\n"
+    "completion.\n"
     "\n"
-    "  -l, --load=FILE  load variables and macros from a state file before the first line\n"
-    "  -s, --save=FILE  save variables and macros to a state file after the last line\n"
-    "  -t, --trace      write the engine's trace lines to standard error\n"
-    "  -h, --help       show this help and exit\n"
-    "  -V, --version    show the version and exit\n"
-    "  --               end of options; a line that begins with '-' may follow\n"
+    "  -l, --load=FILE     load variables and macros from FILE before the first line\n"
+    "  -s, --save=FILE     save variables and macros to FILE after the last line\n"
+    "  -S, --session=FILE  load FILE if it exists, and save to it at the end\n"
+    "                      (instead of --load and --save)\n"
+    "  -t, --trace         write the engine's trace lines to standard error\n"
+    "  -h, --help          show this help and exit\n"
+    "  -V, --version       show the version and exit\n"
+    "  --                  end of options; a line that begins with '-' may follow\n"
     "\n"
-    "Exit status: 0 when every line succeeded, 1 when a line failed, 2 for a usage error,\n"
-    "a failed load or save, or a failed read or write.\n"
-    "The manual page termulo-cli(1) tells more.\n";
+    "Exit status: 0 when every line succeeded, 1 when a line failed, 2 for a usage\n"
+    "error, a failed load or save, or a failed read or write. An interactive session\n"
+    "ends with 0 unless a load, save, read or write failed.\n"
+    "The manual page termulo-cli(1) tells more.\n");
 
 struct Options {
   std::string loadPath;
   std::string savePath;
+  std::string sessionPath;
+  // The options as the user wrote them, for a message about their combination.
+  std::string loadOrSaveName;
+  std::string sessionName;
   bool trace = false;
   bool help = false;
   bool version = false;
   std::vector<std::string_view> lines;
 };
 
-int UsageError(const std::string& message, std::string_view hint) {
-  std::fprintf(stderr, "termulo-cli: %s; %.*s\n", message.c_str(), static_cast<int>(hint.size()),
-               hint.data());
+// `message` holds one "%s", for the option as the user wrote it.
+int UsageError(const char* message, std::string_view name, const char* hint) {
+  const std::string text = "termulo-cli: " + Format(Tr(message), {name}) + "; " + Tr(hint) + "\n";
+  std::fputs(text.c_str(), stderr);
   return kExitFailure;
 }
 
@@ -65,26 +81,35 @@ std::string OptionName(std::string_view element, int character) {
 // Fills `options`; returns -1 to go on, or the exit status of a usage error.
 int ParseOptions(int argc, char** argv, Options& options) {
   static const option kLongOptions[] = {
-      {"load", required_argument, nullptr, 'l'}, {"save", required_argument, nullptr, 's'},
-      {"trace", no_argument, nullptr, 't'},      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},    {nullptr, 0, nullptr, 0},
+      {"load", required_argument, nullptr, 'l'},
+      {"save", required_argument, nullptr, 's'},
+      {"session", required_argument, nullptr, 'S'},
+      {"trace", no_argument, nullptr, 't'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
   };
-  constexpr std::string_view kHint = "try 'termulo-cli --help'";
+  const char* const kHint = TrNoop("try 'termulo-cli --help'");
+  const char* const kNeedsFile = TrNoop("option '%s' needs a file name");
   opterr = 0;
   while (true) {
     // The element getopt_long works on: a cluster of short options keeps optind on itself.
     const std::string_view element = optind < argc ? argv[optind] : "";
     // "+": options end at the first LINE; ":": a missing file name is told apart.
-    const int option = getopt_long(argc, argv, "+:l:s:thV", kLongOptions, nullptr);
+    const int option = getopt_long(argc, argv, "+:l:s:S:thV", kLongOptions, nullptr);
     if (option == -1) break;
     switch (option) {
       case 'l':
       case 's':
-        if (*optarg == '\0') {
-          return UsageError("option '" + OptionName(element, option) + "' needs a file name",
-                            kHint);
+      case 'S':
+        if (*optarg == '\0') return UsageError(kNeedsFile, OptionName(element, option), kHint);
+        if (option == 'S') {
+          options.sessionPath = optarg;
+          options.sessionName = OptionName(element, option);
+        } else {
+          (option == 'l' ? options.loadPath : options.savePath) = optarg;
+          options.loadOrSaveName = OptionName(element, option);
         }
-        (option == 'l' ? options.loadPath : options.savePath) = optarg;
         break;
       case 't':
         options.trace = true;
@@ -96,17 +121,37 @@ int ParseOptions(int argc, char** argv, Options& options) {
         options.version = true;
         return -1;
       case ':':
-        return UsageError("option '" + OptionName(element, optopt) + "' needs a file name", kHint);
+        return UsageError(kNeedsFile, OptionName(element, optopt), kHint);
       default: {
         const std::string name = OptionName(element, optopt);
+        // A shortened long option that fits more than one, such as --s.
+        const auto fits = std::count_if(
+            std::begin(kLongOptions), std::end(kLongOptions), [&name](const ::option& known) {
+              return known.name != nullptr && name.size() > 2 &&
+                     std::string_view(known.name).starts_with(std::string_view(name).substr(2));
+            });
+        if (element.starts_with("--") && fits > 1) {
+          return UsageError(TrNoop("option '%s' is ambiguous"), name, kHint);
+        }
         if (optopt != 0 && element.starts_with("--")) {
-          return UsageError("option '" + name + "' takes no value", kHint);
+          return UsageError(TrNoop("option '%s' takes no value"), name, kHint);
         }
         const bool looksLikeLine = name.size() == 2 && std::strchr("0123456789.(-", name[1]);
-        return UsageError("unknown option '" + name + "'",
-                          looksLikeLine ? "a line that begins with '-' goes after '--'" : kHint);
+        return UsageError(
+            TrNoop("unknown option '%s'"), name,
+            looksLikeLine ? TrNoop("a line that begins with '-' goes after '--'") : kHint);
       }
     }
+  }
+  // A session file is what is loaded and what is saved: another file for either has no place.
+  if (!options.sessionPath.empty() && !options.loadOrSaveName.empty()) {
+    const std::string text = "termulo-cli: " +
+                             Format(Tr("option '%s' cannot be combined with '%s'"),
+                                    {options.sessionName, options.loadOrSaveName}) +
+                             "; " + Tr("use '-l FILE -s FILE' to load one file and save another") +
+                             "\n";
+    std::fputs(text.c_str(), stderr);
+    return kExitFailure;
   }
   for (int index = optind; index < argc; ++index) options.lines.emplace_back(argv[index]);
   return -1;
@@ -174,18 +219,33 @@ int RunStandardInput(Calculator& calculator, Output& output) {
   return 0;
 }
 
+// "termulo-cli: " and `message` with the system's reason for `error` in place of its "%s".
+void SystemError(const char* message, int error) {
+  // The language first: the reason follows it.
+  const char* pattern = Tr(message);
+  const std::string text = "termulo-cli: " + Format(pattern, {std::strerror(error)}) + "\n";
+  std::fputs(text.c_str(), stderr);
+}
+
 // A reader that went away is no fault of ours: that ends the run without a word.
 int WriteFailed(const Output& output) {
-  if (output.WriteError() != EPIPE) {
-    std::fprintf(stderr, "termulo-cli: write error: %s\n", std::strerror(output.WriteError()));
-  }
+  if (output.WriteError() != EPIPE) SystemError(TrNoop("write error: %s"), output.WriteError());
   return kExitFailure;
 }
 
 // The dialog's message, then the file and what went wrong with it.
-int StateFailed(const char* message, const MathEngine& engine) {
-  std::fprintf(stderr, "%s\ntermulo-cli: %s\n", message, engine.StateFailure().c_str());
+int StateFailed(const char* message, const std::string& path, const MathEngine& engine) {
+  const std::string text = std::string(message) + "\ntermulo-cli: " +
+                           termulo_cli::StateFailureText(engine.StateFailure(), path) + "\n";
+  std::fputs(text.c_str(), stderr);
   return kExitFailure;
+}
+
+// A session file that does not exist yet is an empty start; any other trouble with it is for
+// the load to tell.
+bool SessionExists(const std::string& path) {
+  struct stat file {};
+  return stat(path.c_str(), &file) == 0 || errno != ENOENT;
 }
 
 }  // namespace
@@ -200,7 +260,7 @@ int main(int argc, char** argv) {
 
   Output output(isatty(STDOUT_FILENO) != 0);
   if (options.help || options.version) {
-    output.Text(options.help ? kUsage : "termulo-cli " TERMULO_VERSION "\n");
+    output.Text(options.help ? Tr(kUsage) : "termulo-cli " TERMULO_VERSION "\n");
     return output.Flush() ? kExitOk : WriteFailed(output);
   }
 
@@ -211,8 +271,16 @@ int main(int argc, char** argv) {
         [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); });
   }
 
+  if (!options.sessionPath.empty()) {
+    options.savePath = options.sessionPath;
+    if (SessionExists(options.sessionPath)) options.loadPath = options.sessionPath;
+  }
+  // The system's reasons of a failed load or save are said in the user's language.
+  if (!options.loadPath.empty() || !options.savePath.empty()) termulo_cli::UseUserLanguage();
+
   if (!options.loadPath.empty() && !engine.LoadState(options.loadPath)) {
-    return StateFailed("Der Zustand von MathEngine() konnte nicht geladen werden !", engine);
+    return StateFailed("Der Zustand von MathEngine() konnte nicht geladen werden !",
+                       options.loadPath, engine);
   }
 
   // Without the line editor a terminal is read like any other input.
@@ -231,12 +299,14 @@ int main(int argc, char** argv) {
   // After a failed read or write the run is cut short: what it would save is incomplete.
   if (!output.Flush()) return WriteFailed(output);
   if (readError != 0) {
-    std::fprintf(stderr, "termulo-cli: read error: %s\n", std::strerror(readError));
+    SystemError(TrNoop("read error: %s"), readError);
     return kExitFailure;
   }
 
   if (!options.savePath.empty() && !engine.SaveState(options.savePath)) {
-    return StateFailed("Der Zustand von MathEngine() konnte nicht gespeichert werden !", engine);
+    return StateFailed("Der Zustand von MathEngine() konnte nicht gespeichert werden !",
+                       options.savePath, engine);
   }
-  return calculator.AllSucceeded() ? kExitOk : kExitLineFailed;
+  // A person at the terminal has seen each line's message; ending the session is no failure.
+  return interactive || calculator.AllSucceeded() ? kExitOk : kExitLineFailed;
 }

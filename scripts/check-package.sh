@@ -68,7 +68,9 @@ done
 dpkg-deb -x "$deb" "$work/deb"
 for file in bin/termulo bin/termulo-cli "share/applications/$app_id.desktop" \
   "share/metainfo/$app_id.metainfo.xml" share/doc/termulo/copyright \
-  "share/icons/hicolor/scalable/apps/$app_id.svg"; do
+  "share/icons/hicolor/scalable/apps/$app_id.svg" share/locale/de/LC_MESSAGES/termulo.mo \
+  share/man/man1/termulo-cli.1.gz share/man/de/man1/termulo-cli.1.gz \
+  share/man/man1/termulo.1.gz share/man/de/man1/termulo.1.gz; do
   [[ -f $work/deb/usr/$file ]] || fail "the package lacks /usr/$file"
 done
 for size in 16 32 48 64 128 256; do
@@ -109,6 +111,12 @@ result=$(termulo-cli 1+1) || fail "termulo-cli 1+1 failed"
 [[ $result == 2 ]] || fail "termulo-cli 1+1 prints '$result'"
 [[ $(termulo-cli --version) == "termulo-cli $version" ]] || fail "termulo-cli --version"
 echo "termulo-cli 1+1 prints 2"
+# The installed catalogue and manual pages speak German under a German locale.
+help=$(LC_ALL=de_DE.UTF-8 termulo-cli --help) || fail "termulo-cli --help failed"
+[[ $help == "Aufruf: termulo-cli "* ]] || fail "termulo-cli --help in German: $help"
+page=$(LC_ALL=de_DE.UTF-8 man -w termulo-cli) || fail "man -w termulo-cli failed"
+[[ $page == /usr/share/man/de/man1/termulo-cli.1.gz ]] || fail "the German manual page is $page"
+echo "termulo-cli and its manual page speak German under de_DE.UTF-8"
 
 # Start the desktop entry's command (without field codes) as a desktop would, under a window
 # manager, and close the window through it.

@@ -9,7 +9,9 @@ set -euo pipefail
 # Build and start; the toolkit's own dialogs speak German only with its translations.
 packages=(g++ cmake pkg-config bison qt6-base-dev qt6-translations-l10n fonts-dejavu-core)
 packages+=(libedit-dev librsvg2-bin)
-comma_locale=no
+# The catalogues of termulo-cli's texts are built with msgfmt.
+packages+=(gettext)
+german_locale=false
 for option in "$@"; do
   case $option in
     --test)
@@ -19,14 +21,14 @@ for option in "$@"; do
       packages+=(libbenchmark-dev libmuparser-dev)
       # termulo-cli through pipes and a pseudo-terminal, and its manual pages.
       packages+=(python3 man-db groff-base)
+      # termulo-cli in German: the locale, and the C library's own German texts.
+      packages+=(locales libc-l10n)
+      german_locale=true
       # Building, checking, installing and starting the Debian package.
       packages+=(dpkg-dev file lintian appstream desktop-file-utils xvfb xdotool x11-utils)
       packages+=(openbox wmctrl)
       # The end-to-end test: the window on an X server of its own, driven through AT-SPI.
       packages+=(dbus-x11 at-spi2-core python3-pyatspi)
-      # The tests that calculate, load and save under a locale with a decimal comma.
-      packages+=(locales)
-      comma_locale=yes
       ;;
     --bench)
       packages+=(libbenchmark-dev libmuparser-dev)
@@ -39,27 +41,29 @@ for option in "$@"; do
   esac
 done
 
+# The German locale that the tests of termulo-cli run under; generated once.
+ensure_german_locale() {
+  $german_locale || return 0
+  locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8' && return 0
+  echo "Generating the locale de_DE.UTF-8"
+  "${sudo[@]}" sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen ||
+    echo 'de_DE.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo[@]}" locale-gen >/dev/null
+}
+
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$package")
   fi
 done
-sudo=()
-[[ $(id -u) -ne 0 ]] && sudo=(sudo)
 if [[ ${#missing[@]} -gt 0 ]]; then
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
-
-# The tests' locale with a decimal comma, generated once; locale -a lists it as de_DE.utf8.
-if [[ $comma_locale == yes ]] && ! locale -a | grep -qx 'de_DE.utf8'; then
-  entry='de_DE.UTF-8 UTF-8'
-  if [[ -f /etc/locale.gen ]] && grep -qx "# *$entry" /etc/locale.gen; then
-    "${sudo[@]}" sed -i "s/^# *$entry\$/$entry/" /etc/locale.gen
-  elif ! grep -qxs "$entry" /etc/locale.gen; then
-    echo "$entry" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
-  fi
-  "${sudo[@]}" locale-gen
-fi
+ensure_german_locale

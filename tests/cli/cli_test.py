@@ -26,9 +26,22 @@ VERSION = os.environ["TERMULO_VERSION"]
 LIBEDIT = os.environ["TERMULO_LIBEDIT_SONAME"]
 TIMEOUT = 10
 UNDECLARED = "Verwendung eines unbekannten Symbols ohne Deklaration !"
+LOAD_FAILED = "Der Zustand von MathEngine() konnte nicht geladen werden !\n"
+SAVE_FAILED = "Der Zustand von MathEngine() konnte nicht gespeichert werden !\n"
+GERMAN = {"LANG": "de_DE.UTF-8"}
+ENGLISH = {"LANG": "C.UTF-8"}
+# The C library's German reasons, as the program shows them under a German locale.
+GERMAN_NO_FILE = "Datei oder Verzeichnis nicht gefunden"
+
+# The program's own texts follow the locale: each test chooses it, the caller's does not count.
+for variable in [name for name in os.environ if name.startswith("LC_") or name in
+                 ("LANG", "LANGUAGE")]:
+    del os.environ[variable]
 
 
-def run(args, stdin=b"", **kwargs):
+def run(args, stdin=b"", locale=None, **kwargs):
+    if locale is not None:
+        kwargs["env"] = {**os.environ, **locale}
     kwargs.setdefault("stdout", subprocess.PIPE)
     kwargs.setdefault("stderr", subprocess.PIPE)
     return subprocess.run([CLI, *args], input=stdin, timeout=TIMEOUT, **kwargs)
@@ -249,6 +262,8 @@ class OptionTests(unittest.TestCase):
             (["-tx"], "unknown option '-x'; try 'termulo-cli --help'"),
             (["-t", "-xt"], "unknown option '-x'; try 'termulo-cli --help'"),
             (["-2^2"], "unknown option '-2'; a line that begins with '-' goes after '--'"),
+            (["--s", "f"], "option '--s' is ambiguous; try 'termulo-cli --help'"),
+            (["--s=f"], "option '--s' is ambiguous; try 'termulo-cli --help'"),
             (["--help=yes"], "option '--help' takes no value; try 'termulo-cli --help'"),
             (["--load"], "option '--load' needs a file name; try 'termulo-cli --help'"),
             (["-s"], "option '-s' needs a file name; try 'termulo-cli --help'"),
@@ -273,9 +288,6 @@ def as_ordinary_user():
 
 class LoadSaveTests(unittest.TestCase):
     """A failed load or save keeps the dialog's sentence and tells which file and why."""
-
-    LOAD_FAILED = "Der Zustand von MathEngine() konnte nicht geladen werden !\n"
-    SAVE_FAILED = "Der Zustand von MathEngine() konnte nicht gespeichert werden !\n"
 
     def setUp(self):
         folder = tempfile.TemporaryDirectory()
@@ -310,7 +322,7 @@ class LoadSaveTests(unittest.TestCase):
                 result = run(["--load", path, "1+1"], b"2+2\n",
                              preexec_fn=as_ordinary_user if as_nobody else None)
                 self.assertEqual(result.stderr.decode(),
-                                 f"{self.LOAD_FAILED}termulo-cli: {path}: {reason}\n")
+                                 f"{LOAD_FAILED}termulo-cli: {path}: {reason}\n")
                 self.assertEqual((result.stdout, result.returncode), (b"", 2))
 
     def test_save_failures(self):
@@ -328,7 +340,7 @@ class LoadSaveTests(unittest.TestCase):
                 result = run(["-s", path, "def a = 2", "nosuch"],
                              preexec_fn=as_ordinary_user if as_nobody else None)
                 self.assertEqual(result.stderr.decode(),
-                                 f"{self.SAVE_FAILED}termulo-cli: {path}: {reason}\n")
+                                 f"{SAVE_FAILED}termulo-cli: {path}: {reason}\n")
                 self.assertEqual(result.stdout.decode(), f"2\n{UNDECLARED}\n")
                 self.assertEqual(result.returncode, 2)
 
@@ -342,7 +354,7 @@ class LoadSaveTests(unittest.TestCase):
         lines = [f"def variable{i} = {i}" for i in range(200)]
         result = run(["-s", path, *lines], preexec_fn=limit_file_size)
         self.assertEqual(result.stderr.decode(),
-                         f"{self.SAVE_FAILED}termulo-cli: {path}: {os.strerror(errno.EFBIG)}\n")
+                         f"{SAVE_FAILED}termulo-cli: {path}: {os.strerror(errno.EFBIG)}\n")
         self.assertEqual(result.returncode, 2)
         with open(path) as file:
             self.assertEqual(file.read(), "old")
@@ -359,7 +371,7 @@ class LoadSaveTests(unittest.TestCase):
             with self.subTest(reason):
                 result = run(["-s", path, line])
                 self.assertEqual(result.stderr.decode(),
-                                 f"{self.SAVE_FAILED}termulo-cli: {path}: {reason}\n")
+                                 f"{SAVE_FAILED}termulo-cli: {path}: {reason}\n")
                 self.assertEqual((result.stdout, result.returncode), (b"0\n", 2))
                 with open(path) as file:
                     self.assertEqual(file.read(), "old")
@@ -417,6 +429,204 @@ class LocaleTests(unittest.TestCase):
         terminal.ask("@miw 1.5 2.25\r", "1.875")
         terminal.type("\x04")
         self.assertEqual(terminal.end(), 0)
+
+
+class SessionTests(unittest.TestCase):
+    """--session FILE: loaded when it is there, saved at the end in any case."""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+        self.session = os.path.join(self.folder, "session.tul")
+
+    def test_a_missing_file_is_an_empty_start_and_is_kept_for_the_next_run(self):
+        first = run(["--session", self.session, "def a = 6", "nosuch"])
+        self.assertEqual((first.stdout.decode(), first.stderr, first.returncode),
+                         (f"6\n{UNDECLARED}\n", b"", 1))
+        # Later runs load what the earlier ones kept, and keep what they change.
+        for args, stdout in ((["-S", self.session, "def b = a*7", "a"], "42\n6\n"),
+                             ([f"--session={self.session}", "a+b"], "48\n")):
+            with self.subTest(args):
+                result = run(args)
+                self.assertEqual((result.stdout.decode(), result.stderr, result.returncode),
+                                 (stdout, b"", 0))
+        # Lines from standard input too.
+        result = run(["-S" + self.session], b"undef b\nb\n")
+        self.assertEqual(result.stdout.decode(), f"0\n{UNDECLARED}\n")
+        self.assertEqual(run(["-S", self.session, "b"]).stdout.decode(), f"{UNDECLARED}\n")
+
+    def test_a_broken_file_is_a_load_failure_and_stays_as_it_is(self):
+        broken = "[Allgemein]\nVersion = 0.52\nhello\n"
+        with open(self.session, "w") as file:
+            file.write(broken)
+        folder = os.path.join(self.folder, "sub")
+        os.mkdir(folder)
+        cases = [
+            (self.session, 'line 3: no "=" in the line'),
+            (folder, os.strerror(errno.EISDIR)),
+            (os.path.join(self.session, "x.tul"), os.strerror(errno.ENOTDIR)),
+        ]
+        for path, reason in cases:
+            with self.subTest(reason):
+                result = run(["-S", path, "def a = 1"], b"2+2\n")
+                self.assertEqual(result.stderr.decode(),
+                                 f"{LOAD_FAILED}termulo-cli: {path}: {reason}\n")
+                self.assertEqual((result.stdout, result.returncode), (b"", 2))
+        with open(self.session) as file:
+            self.assertEqual(file.read(), broken)
+
+    def test_a_session_in_a_missing_folder_fails_when_it_is_saved(self):
+        path = os.path.join(self.folder, "nofolder", "s.tul")
+        result = run(["-S", path, "def a = 2"])
+        self.assertEqual(result.stdout, b"2\n")
+        self.assertEqual(result.stderr.decode(),
+                         f"{SAVE_FAILED}termulo-cli: {path}: {os.strerror(errno.ENOENT)}\n")
+        self.assertEqual(result.returncode, 2)
+
+    def test_load_or_save_beside_a_session_is_refused(self):
+        other = os.path.join(self.folder, "other.tul")
+        hint = "use '-l FILE -s FILE' to load one file and save another"
+        cases = [
+            (["-S", self.session, "-l", other], "option '-S' cannot be combined with '-l'"),
+            (["--save", other, "--session", self.session],
+             "option '--session' cannot be combined with '--save'"),
+            (["--sess=" + self.session, "--lo=" + other],
+             "option '--sess' cannot be combined with '--lo'"),
+            (["-tS", self.session, "-s", other], "option '-S' cannot be combined with '-s'"),
+        ]
+        for args, message in cases:
+            with self.subTest(args):
+                result = run([*args, "def a = 1"])
+                self.assertEqual(result.stderr.decode(), f"termulo-cli: {message}; {hint}\n")
+                self.assertEqual((result.stdout, result.returncode), (b"", 2))
+        self.assertEqual(os.listdir(self.folder), [])
+        result = run(["-S", ""])
+        self.assertEqual(result.stderr.decode(),
+                         "termulo-cli: option '-S' needs a file name; try 'termulo-cli --help'\n")
+
+
+class LanguageTests(unittest.TestCase):
+    """The program's own texts in the user's language; numbers and the engine's messages stay."""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+
+    def test_help_follows_the_messages_locale(self):
+        german = ["Aufruf: termulo-cli [OPTION ...] [--] [ZEILE ...]\n",
+                  "  -l, --load=DATEI ", "  -S, --session=DATEI ", "  -t, --trace ",
+                  "Rückgabewert: 0, wenn jede Zeile gelang"]
+        english = ["Usage: termulo-cli [OPTION ...] [--] [LINE ...]\n", "  -l, --load=FILE ",
+                   "  -S, --session=FILE ", "Exit status: 0 when every line succeeded"]
+        cases = [
+            (GERMAN, german),
+            ({"LC_ALL": "de_DE.UTF-8"}, german),
+            ({"LANG": "C.UTF-8", "LC_MESSAGES": "de_DE.UTF-8"}, german),
+            ({"LANG": "C.UTF-8", "LANGUAGE": "de"}, german),
+            ({"LANG": "de_DE.UTF-8", "LC_MESSAGES": "C"}, english),
+            ({"LC_ALL": "C"}, english),
+            ({}, english),
+            ({"LANG": "fr_FR.UTF-8"}, english),
+        ]
+        for locale, texts in cases:
+            with self.subTest(locale):
+                result = run(["--help"], locale=locale)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                shown = result.stdout.decode()
+                self.assertTrue(shown.startswith(texts[0]), shown)
+                for text in texts[1:]:
+                    self.assertIn(text, shown)
+
+    def test_usage_errors(self):
+        cases = [
+            (["--frobnicate"], "unknown option '--frobnicate'; try 'termulo-cli --help'",
+             "unbekannte Option '--frobnicate'; Hilfe mit 'termulo-cli --help'"),
+            (["-2^2"], "unknown option '-2'; a line that begins with '-' goes after '--'",
+             "unbekannte Option '-2'; eine Zeile, die mit '-' beginnt, gehört hinter '--'"),
+            (["--save"], "option '--save' needs a file name; try 'termulo-cli --help'",
+             "Option '--save' braucht einen Dateinamen; Hilfe mit 'termulo-cli --help'"),
+            (["-S", "a", "-l", "b"],
+             "option '-S' cannot be combined with '-l'; "
+             "use '-l FILE -s FILE' to load one file and save another",
+             "Option '-S' lässt sich nicht mit '-l' verbinden; "
+             "'-l DATEI -s DATEI' lädt eine Datei und speichert in eine andere"),
+        ]
+        for args, english, german in cases:
+            for locale, message in ((ENGLISH, english), (GERMAN, german)):
+                with self.subTest(args=args, locale=locale):
+                    result = run(args, locale=locale)
+                    self.assertEqual(result.stderr.decode(), f"termulo-cli: {message}\n")
+                    self.assertEqual((result.stdout, result.returncode), (b"", 2))
+
+    def test_failed_loads_and_saves_keep_the_dialogs_sentence(self):
+        def path(name, content):
+            path = os.path.join(self.folder, name)
+            with open(path, "w") as file:
+                file.write(content)
+            return path
+
+        missing = os.path.join(self.folder, "missing.tul")
+        text = path("text.tul", "[Allgemein]\nVersion = 0.52\nhello\n")
+        old = path("old.tul", "[Allgemein]\nVersion = 0.51\n")
+        nan = path("nan.tul", "[Allgemein]\nVersion = x\n")
+        bare = path("bare.tul", "[Variablen]\n")
+        cases = [
+            (["-l", missing], LOAD_FAILED, missing,
+             os.strerror(errno.ENOENT), GERMAN_NO_FILE),
+            (["-l", self.folder], LOAD_FAILED, self.folder,
+             os.strerror(errno.EISDIR), "Ist ein Verzeichnis"),
+            (["-l", text], LOAD_FAILED, text,
+             'line 3: no "=" in the line', 'Zeile 3: kein "=" in der Zeile'),
+            (["-l", old], LOAD_FAILED, old,
+             "version 0.51 is older than 0.52", "Version 0.51 ist älter als 0.52"),
+            (["-l", nan], LOAD_FAILED, nan,
+             'version "x" is not a number', 'Version "x" ist keine Zahl'),
+            (["-l", bare], LOAD_FAILED, bare,
+             "no section [Allgemein]", "kein Abschnitt [Allgemein]"),
+            (["-s", "/dev/full", "1"], SAVE_FAILED, "/dev/full",
+             "not a regular file", "keine reguläre Datei"),
+            (["-s", missing, "def #m = a[1]"], SAVE_FAILED, missing,
+             'macro #m: body holds "["', 'Makro #m: der Rumpf enthält "["'),
+        ]
+        for args, sentence, file, english, german in cases:
+            for locale, reason in ((ENGLISH, english), (GERMAN, german)):
+                with self.subTest(args=args, locale=locale):
+                    result = run(args, locale=locale)
+                    self.assertEqual(result.stderr.decode(),
+                                     f"{sentence}termulo-cli: {file}: {reason}\n")
+                    self.assertEqual(result.returncode, 2)
+
+    def test_write_and_read_errors(self):
+        with open("/dev/full", "wb") as device:
+            result = run(["1+1"], locale=GERMAN, stdout=device)
+        self.assertEqual(result.stderr.decode(),
+                         "termulo-cli: Schreibfehler: Auf dem Gerät ist kein Speicherplatz mehr "
+                         "verfügbar\n")
+        stdin = os.open(self.folder, os.O_RDONLY)
+        try:
+            result = subprocess.run([CLI], stdin=stdin, capture_output=True, timeout=TIMEOUT,
+                                    env={**os.environ, **GERMAN})
+        finally:
+            os.close(stdin)
+        self.assertEqual(result.stderr.decode(), "termulo-cli: Lesefehler: Ist ein Verzeichnis\n")
+
+    def test_numbers_and_messages_do_not_follow_the_locale(self):
+        lines = ["1/3", "2.5*2", "def x = 1.25", "x*1000000", "@miw 1.5 2.5 4", "sqrt(2)",
+                 "1.5e", "2^0.5", "-.5", "1/0", "10^20", "1e-3", "nosuch"]
+        state = os.path.join(self.folder, "{}.tul")
+        results = {}
+        for name, locale in (("c", {"LC_ALL": "C"}), ("de", {"LC_ALL": "de_DE.UTF-8"}),
+                             ("numeric", {"LANG": "C", "LC_NUMERIC": "de_DE.UTF-8"})):
+            result = run(["-s", state.format(name), "--", *lines], locale=locale)
+            with open(state.format(name), "rb") as file:
+                results[name] = (result.stdout, result.returncode, file.read())
+        self.assertIn(b"0.333333333333333\n5\n1.25\n1250000\n2.66667\n1.4142135623731\n",
+                      results["c"][0])
+        self.assertIn(b"x = 1.250000000000000", results["c"][2])
+        self.assertEqual(results["de"], results["c"])
+        self.assertEqual(results["numeric"], results["c"])
 
 
 class Terminal:
@@ -506,16 +716,37 @@ class TerminalTests(unittest.TestCase):
         terminal.ask("x = x + 1\r", "4")
         # Up recalls the line, which is calculated again.
         terminal.ask(self.UP + "\r", "5")
-        # Ctrl-R finds the line by what it contains.
+        # Ctrl-R finds the line by what it contains, under a prompt that says so.
         terminal.type("1+1\r")
         terminal.expect("\r\n2\r\n> ")
         terminal.type("\x12x = ")
-        terminal.expect("x = x \\+ 1")
+        terminal.expect(re.escape("\r(search backwards) 'x = ': x = x + 1"))
         terminal.ask("\r", "6")
-        # Tab completes functions, variables, macros and statistics calls as they are now.
+        # Ctrl-R again goes on to an older line; Backspace takes a character back.
+        terminal.type("\x12x\x12")
+        terminal.expect(re.escape("(search backwards) 'x': def x = 3"))
+        terminal.type("q")
+        terminal.expect(re.escape("(failed search backwards) 'xq': def x = 3"))
+        terminal.type("\x7f")
+        terminal.expect(re.escape("(search backwards) 'x': x = x + 1"))
+        # A key other than those ends the search and does its own work on the line found.
+        terminal.type("\x01")
+        terminal.expect("> ")
+        terminal.ask("def y = \r", "7")
+        # Ctrl-G goes back to the line as it was.
+        terminal.type("2*\x12nothing like it\x07")
+        terminal.expect("> 2\\*")
+        terminal.ask("5\r", "10")
+        # Ctrl-C drops the search with the line.
+        terminal.type("\x12def\x03")
+        terminal.expect("\\^C\r\n> ")
+        # Tab completes functions, variables, macros and statistics calls as they are now; a
+        # function gets its opening parenthesis.
         terminal.ask("def alpha = 2\r", "2")
         terminal.ask("def #double = alpha*2\r", "0")
-        terminal.ask("sq\t(16)+al\t\r", "6")
+        terminal.ask("sq\t16)+al\t\r", "6")
+        terminal.ask("cosh\t0)\r", "1")
+        terminal.ask("ln\t\t1)\r", "0")
         terminal.ask("#dou\t+1\r", "5")
         terminal.ask("@mi\t 1 2 6\r", "3")
         # Tab lists the names when they agree no further.
@@ -554,7 +785,7 @@ class TerminalTests(unittest.TestCase):
         first.ask("y/0\r", "inf")
         first.ask("nosuch\r", UNDECLARED)
         first.type("\x04")
-        self.assertEqual(first.end(), 1, "a failed line makes the exit status 1")
+        self.assertEqual(first.end(), 0, "a failed line is no failure of the session")
         self.assertTrue(os.path.exists(self.history_file(state_home)))
         self.assertFalse(os.path.exists(self.history_file()))
 
@@ -569,6 +800,49 @@ class TerminalTests(unittest.TestCase):
         second.type("\x04")
         self.assertEqual(second.end(), 0)
         self.assertEqual(stat.S_IMODE(os.stat(self.history_file(state_home)).st_mode), 0o600)
+
+    def test_exit_status_of_a_session(self):
+        folder = os.path.join(self.home, "files")
+        os.mkdir(folder)
+        good = os.path.join(folder, "good.tul")
+        self.assertEqual(run(["-s", good, "def a = 5"]).returncode, 0)
+        cases = [
+            # name, arguments, keys, the answers and messages shown, exit status
+            ("failed line, Ctrl-D", [], ["nosuch\r", "\x04"], [UNDECLARED], 0),
+            ("session kept", ["-S", good], ["a*2\r", "def b = 1\r", "\x04"], ["10", "1"], 0),
+            ("load failed", ["-l", os.path.join(folder, "none.tul")], [],
+             [LOAD_FAILED.rstrip("\n")], 2),
+            ("save failed", ["-S", os.path.join(folder, "no", "s.tul")], ["1+1\r", "\x04"],
+             ["2", SAVE_FAILED.rstrip("\n")], 2),
+        ]
+        for name, args, keys, shown, status in cases:
+            with self.subTest(name):
+                terminal = Terminal(self, self.env, args)
+                for key in keys:
+                    terminal.type(key)
+                for text in shown:
+                    terminal.expect(re.escape(text) + "\r\n")
+                self.assertEqual(terminal.end(), status)
+        self.assertEqual(run(["-l", good, "b"]).stdout, b"1\n")
+
+    def test_german_hints_and_search(self):
+        blocker = os.path.join(self.home, "file")
+        with open(blocker, "w"):
+            pass
+        terminal = Terminal(self, {**self.env, "LANG": "de_DE.UTF-8", "XDG_STATE_HOME": blocker})
+        warning = terminal.expect("> ")
+        self.assertIn(f"termulo-cli: kann die Verlaufsdatei {blocker}/termulo/history nicht "
+                      "lesen: Ist kein Verzeichnis\r\n", warning)
+        terminal.ask("def grün = 1.5\r", "Syntaxfehler !")
+        terminal.ask("def x = 1.5\r", "1.5")
+        terminal.type("\x12x =")
+        terminal.expect(re.escape("\r(Rückwärtssuche) 'x =': def x = 1.5"))
+        terminal.type("ü")
+        terminal.expect(re.escape("\r(Rückwärtssuche erfolglos) 'x =ü': def x = 1.5"))
+        terminal.type("\x07")
+        terminal.ask("x/4\r", "0.375")
+        terminal.type("\x04")
+        self.assertEqual(terminal.end(), 0)
 
     def test_a_history_that_cannot_be_kept_is_told_once(self):
         blocker = os.path.join(self.home, "file")

@@ -1,0 +1,148 @@
+#include "Texts.h"
+
+#include <libintl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <string_view>
+
+namespace termulo_cli {
+namespace {
+
+constexpr const char* kDomain = "termulo";
+
+// The catalogues lie at TERMULO_LOCALE_DIR from the program's own folder, in the build tree as
+// in an installation under any prefix; the configured folder when the program cannot be found.
+std::string LocaleFolder() {
+  std::string program(4096, '\0');
+  const ssize_t length = readlink("/proc/self/exe", program.data(), program.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= program.size()) {
+    return TERMULO_INSTALLED_LOCALE_DIR;
+  }
+  program.resize(static_cast<std::size_t>(length));
+  return program.substr(0, program.rfind('/') + 1) + TERMULO_LOCALE_DIR;
+}
+
+// The reasons of MathEngine::LoadState and SaveState that are said in words of their own; the
+// system's reasons come translated by the C library already.
+constexpr const char* kReasons[] = {
+    TrNoop("not a regular file"),
+    TrNoop("section header without \"]\""),
+    TrNoop("key before the first section header"),
+    TrNoop("no \"=\" in the line"),
+    TrNoop("no section [Allgemein]"),
+    TrNoop("no key Version in section [Allgemein]"),
+    TrNoop("name holds a line break"),
+    TrNoop("body holds a line break"),
+    TrNoop("name holds \"[\""),
+    TrNoop("body holds \"[\""),
+    TrNoop("line longer than 1023 bytes"),
+    TrNoop("name holds \"=\""),
+    TrNoop("name begins or ends with white space"),
+    TrNoop("body begins or ends with white space"),
+    TrNoop("name begins with \";\""),
+};
+
+// `reason` translated when it is one of kReasons; empty when it is not.
+std::string_view KnownReason(std::string_view reason) {
+  for (const char* known : kReasons) {
+    if (reason == known) return Tr(known);
+  }
+  return {};
+}
+
+// `reason` without `prefix` and `suffix`, or false when it lacks one of them.
+bool Between(std::string_view reason, std::string_view prefix, std::string_view suffix,
+             std::string_view& middle) {
+  if (reason.size() < prefix.size() + suffix.size() || !reason.starts_with(prefix) ||
+      !reason.ends_with(suffix)) {
+    return false;
+  }
+  middle = reason.substr(prefix.size(), reason.size() - prefix.size() - suffix.size());
+  return true;
+}
+
+// One reason of LoadState or SaveState in the user's language; a reason not known here is
+// shown as it is.
+std::string ReasonText(std::string_view reason) {
+  if (const std::string_view known = KnownReason(reason); !known.empty()) return std::string(known);
+  std::string_view middle;
+  // "line N: REASON", said by the reader of the file.
+  if (Between(reason, "line ", "", middle)) {
+    const std::size_t colon = middle.find(": ");
+    const std::string_view known = colon == std::string_view::npos
+                                       ? std::string_view()
+                                       : KnownReason(middle.substr(colon + 2));
+    if (!known.empty()) return Format(Tr("line %s: %s"), {middle.substr(0, colon), known});
+  }
+  if (Between(reason, "version \"", "\" is not a number", middle)) {
+    return Format(Tr("version \"%s\" is not a number"), {middle});
+  }
+  if (Between(reason, "version ", "", middle)) {
+    const std::size_t older = middle.rfind(" is older than ");
+    if (older != std::string_view::npos) {
+      return Format(Tr("version %s is older than %s"),
+                    {middle.substr(0, older), middle.substr(older + 15)});
+    }
+  }
+  // "variable NAME: PROBLEM" and "macro NAME: PROBLEM" of a save; the name may hold anything,
+  // so the problem is found at the end.
+  for (const auto& [prefix, pattern] : {std::pair{"variable ", TrNoop("variable %s: %s")},
+                                        std::pair{"macro ", TrNoop("macro %s: %s")}}) {
+    if (!Between(reason, prefix, "", middle)) continue;
+    for (const char* known : kReasons) {
+      std::string_view name;
+      if (Between(middle, "", std::string(": ") + known, name)) {
+        return Format(Tr(pattern), {name, Tr(known)});
+      }
+    }
+  }
+  return std::string(reason);
+}
+
+}  // namespace
+
+void UseUserLanguage() {
+  static const bool ready = [] {
+    const int saved = errno;
+    std::setlocale(LC_MESSAGES, "");
+    bindtextdomain(kDomain, LocaleFolder().c_str());
+    // The output is UTF-8 whatever LC_CTYPE says, as the engine's messages are.
+    bind_textdomain_codeset(kDomain, "UTF-8");
+    bind_textdomain_codeset("libc", "UTF-8");
+    errno = saved;
+    return true;
+  }();
+  static_cast<void>(ready);
+}
+
+std::string Format(std::string_view pattern, std::initializer_list<std::string_view> values) {
+  std::string text;
+  auto value = values.begin();
+  for (std::size_t at = 0; at < pattern.size(); ++at) {
+    if (pattern.compare(at, 2, "%s") == 0 && value != values.end()) {
+      text.append(*value++);
+      ++at;
+    } else {
+      text.push_back(pattern[at]);
+    }
+  }
+  return text;
+}
+
+const char* Tr(const char* text) {
+  UseUserLanguage();
+  const int saved = errno;
+  const char* translated = dgettext(kDomain, text);
+  errno = saved;
+  return translated;
+}
+
+std::string StateFailureText(const std::string& failure, const std::string& path) {
+  const std::string prefix = path + ": ";
+  if (!failure.starts_with(prefix)) return failure;
+  return prefix + ReasonText(std::string_view(failure).substr(prefix.size()));
+}
+
+}  // namespace termulo_cli

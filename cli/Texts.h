@@ -1,0 +1,28 @@
+// The program's own texts in the user's language, through the text domain "termulo".
+// Numbers and the engine's messages do not change with the language.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace termulo_cli {
+
+// Takes LC_MESSAGES from the environment and finds the catalogues, once, on the first call:
+// a run that shows none of its own texts never pays for it. Also the system's reasons
+// (strerror) follow the language from then on. Leaves errno as it was.
+void UseUserLanguage();
+
+// `text` in the user's language; `text` itself when the catalogue has none.
+const char* Tr(const char* text);
+
+// Marks a text for the catalogue where it is not translated on the spot.
+constexpr const char* TrNoop(const char* text) { return text; }
+
+// `pattern` with each "%s" replaced by the next of `values`.
+std::string Format(std::string_view pattern, std::initializer_list<std::string_view> values);
+
+// Why a load or save of `path` failed (MathEngine::StateFailure), in the user's language.
+std::string StateFailureText(const std::string& failure, const std::string& path);
+
+}  // namespace termulo_cli
