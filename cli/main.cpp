@@ -14,6 +14,7 @@
 
 #include "Interactive.h"
 #include "Session.h"
+#include "StateMessages.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ int main(int argc, char** argv) {
   }
 
   if (!options.loadPath.empty() && !engine.LoadState(options.loadPath)) {
-    return StateFailed("Der Zustand von MathEngine() konnte nicht geladen werden !", engine);
+    return StateFailed(termulo::kLoadFailedMessage, engine);
   }
 
   // Without the line editor a terminal is read like any other input.
@@ -236,7 +237,7 @@ int main(int argc, char** argv) {
   }
 
   if (!options.savePath.empty() && !engine.SaveState(options.savePath)) {
-    return StateFailed("Der Zustand von MathEngine() konnte nicht gespeichert werden !", engine);
+    return StateFailed(termulo::kSaveFailedMessage, engine);
   }
   return calculator.AllSucceeded() ? kExitOk : kExitLineFailed;
 }
