@@ -94,7 +94,7 @@ std::string FromMultiLineField(const QString& text) {
 TemplateWidgets::TemplateWidgets(QWidget& dialog, const termulo::DialogTemplate& dialogTemplate,
                                  DialogLayout& layout) {
   dialog.setWindowTitle(FromUtf8(dialogTemplate.caption));
-  dialog.setFont(DialogFont());
+  dialog.setFont(DialogFont(dialogTemplate.fontPoints));
   for (const ControlTemplate& control : dialogTemplate.controls) {
     QWidget* widget = Create(dialog, control);
     if (!control.name.empty()) widget->setObjectName(FromUtf8(control.name));
