@@ -23,20 +23,27 @@ const std::string kClearHistory =
     "Soll die Anzeige zur Abfolge berechneter Ausdrücke gelöscht werden ?";
 const std::string kUndeclared = "Verwendung eines unbekannten Symbols ohne Deklaration !";
 
-class TermuloDlgPresenterTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder.Valid());
-    presenter.Initialize();
-  }
-
-  std::string Text(ControlId field) const { return view.GetText(field); }
-  const termulo_test::FakeNameList& List(ControlId list) const { return view.lists.at(list); }
+// A started main dialog on a fake view.
+struct DialogUnderTest {
+  DialogUnderTest() { presenter.Initialize(); }
 
   void Calculate(const std::string& line) {
     view.Type(line);
     presenter.OnCalculate();
   }
+
+  FakeView view;
+  TermuloDlgPresenter presenter{view};
+};
+
+class TermuloDlgPresenterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder.Valid()); }
+
+  std::string Text(ControlId field) const { return view.GetText(field); }
+  const termulo_test::FakeNameList& List(ControlId list) const { return view.lists.at(list); }
+
+  void Calculate(const std::string& line) { dialog.Calculate(line); }
 
   // A pick of the user in VariableList or MacroList, and the presenter's answer to it.
   void Choose(ControlId list, const std::string& entry) {
@@ -56,8 +63,9 @@ class TermuloDlgPresenterTest : public ::testing::Test {
   }
 
   ScratchFolder folder;
-  FakeView view;
-  TermuloDlgPresenter presenter{view};
+  DialogUnderTest dialog;
+  FakeView& view = dialog.view;
+  TermuloDlgPresenter& presenter = dialog.presenter;
 };
 
 TEST_F(TermuloDlgPresenterTest, FirstDisplay) {
@@ -112,18 +120,13 @@ TEST_F(TermuloDlgPresenterTest, Calculate) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeView fresh;
-    TermuloDlgPresenter dialog(fresh);
-    dialog.Initialize();
-    for (const std::string& line : c.lines) {
-      fresh.Type(line);
-      dialog.OnCalculate();
-    }
-    EXPECT_EQ(fresh.GetText(ControlId::ResultEdit), c.result);
-    EXPECT_EQ(fresh.GetText(ControlId::ExpressionEdit), c.lines.back());
-    EXPECT_EQ(dialog.historyText, c.history);
-    EXPECT_EQ(fresh.GetText(ControlId::HistoryEdit), c.history);
-    EXPECT_EQ(fresh.focus, ControlId::ExpressionEdit);
+    DialogUnderTest fresh;
+    for (const std::string& line : c.lines) fresh.Calculate(line);
+    EXPECT_EQ(fresh.view.GetText(ControlId::ResultEdit), c.result);
+    EXPECT_EQ(fresh.view.GetText(ControlId::ExpressionEdit), c.lines.back());
+    EXPECT_EQ(fresh.presenter.historyText, c.history);
+    EXPECT_EQ(fresh.view.GetText(ControlId::HistoryEdit), c.history);
+    EXPECT_EQ(fresh.view.focus, ControlId::ExpressionEdit);
   }
 }
 
@@ -170,30 +173,27 @@ TEST_F(TermuloDlgPresenterTest, Insert) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeView fresh;
-    TermuloDlgPresenter dialog(fresh);
-    dialog.Initialize();
-    fresh.Type("def #f = 1");
-    dialog.OnCalculate();
+    DialogUnderTest fresh;
+    fresh.Calculate("def #f = 1");
     if (c.entry.empty()) {
-      fresh.lists.at(c.list).Select(-1);
+      fresh.view.lists.at(c.list).Select(-1);
     } else {
-      ASSERT_TRUE(fresh.Choose(c.list, c.entry));
+      ASSERT_TRUE(fresh.view.Choose(c.list, c.entry));
     }
-    fresh.Type(c.text);
-    fresh.fields[ControlId::ExpressionEdit].selection = {c.start, c.end};
-    fresh.focus = c.list;
-    if (c.list == ControlId::FunctionList) dialog.OnInsertFunction();
-    if (c.list == ControlId::MacroList) dialog.OnInsertMacro();
-    if (c.list == ControlId::VariableList) dialog.OnInsertVariable();
-    const FakeView::Field& expression = fresh.fields[ControlId::ExpressionEdit];
+    fresh.view.Type(c.text);
+    fresh.view.fields[ControlId::ExpressionEdit].selection = {c.start, c.end};
+    fresh.view.focus = c.list;
+    if (c.list == ControlId::FunctionList) fresh.presenter.OnInsertFunction();
+    if (c.list == ControlId::MacroList) fresh.presenter.OnInsertMacro();
+    if (c.list == ControlId::VariableList) fresh.presenter.OnInsertVariable();
+    const FakeView::Field& expression = fresh.view.fields[ControlId::ExpressionEdit];
     EXPECT_EQ(expression.text, c.inserted);
     EXPECT_EQ(expression.selection.start, c.caret);
     EXPECT_EQ(expression.selection.end, c.caret);
-    EXPECT_EQ(fresh.focus, ControlId::ExpressionEdit);
+    EXPECT_EQ(fresh.view.focus, ControlId::ExpressionEdit);
     // One step that the field's undo takes back.
-    fresh.Undo(ControlId::ExpressionEdit);
-    EXPECT_EQ(fresh.GetText(ControlId::ExpressionEdit), c.text);
+    fresh.view.Undo(ControlId::ExpressionEdit);
+    EXPECT_EQ(fresh.view.GetText(ControlId::ExpressionEdit), c.text);
   }
 }
 
@@ -330,38 +330,36 @@ TEST_F(TermuloDlgPresenterTest, FailedLoadWarnsAndKeepsEverything) {
 TEST_F(TermuloDlgPresenterTest, LoadReplacesTheStateAndAsksAboutTheHistory) {
   for (const Answer answer : {Answer::Yes, Answer::No, Answer::None}) {
     SCOPED_TRACE(static_cast<int>(answer));
-    FakeView fresh;
-    TermuloDlgPresenter dialog(fresh);
-    dialog.Initialize();
+    DialogUnderTest fresh;
     const std::string path = StateFile({"def x = 3", "def #m = x+1"});
     for (const char* line : {"def #k = 1", "def a = 5; a*2"}) {
-      fresh.Type(line);
-      dialog.OnCalculate();
+      fresh.Calculate(line);
     }
-    ASSERT_TRUE(fresh.Choose(ControlId::MacroList, "#k"));
-    dialog.ShowMacroContent();
-    ASSERT_TRUE(fresh.Choose(ControlId::VariableList, "a"));
-    dialog.ShowVariableValue();
-    const std::string earlierHistory = dialog.historyText;
+    ASSERT_TRUE(fresh.view.Choose(ControlId::MacroList, "#k"));
+    fresh.presenter.ShowMacroContent();
+    ASSERT_TRUE(fresh.view.Choose(ControlId::VariableList, "a"));
+    fresh.presenter.ShowVariableValue();
+    const std::string earlierHistory = fresh.presenter.historyText;
 
     struct {
       std::string expression, result, value, body;
       bool insertMacroEnabled = true;
     } duringQuestion;
-    fresh.whileAsking = [&] {
-      duringQuestion = {
-          fresh.GetText(ControlId::ExpressionEdit), fresh.GetText(ControlId::ResultEdit),
-          fresh.GetText(ControlId::VariableValueEdit), fresh.GetText(ControlId::MacroContentEdit),
-          fresh.Enabled(ControlId::InsertMacroButton)};
+    fresh.view.whileAsking = [&] {
+      duringQuestion = {fresh.view.GetText(ControlId::ExpressionEdit),
+                        fresh.view.GetText(ControlId::ResultEdit),
+                        fresh.view.GetText(ControlId::VariableValueEdit),
+                        fresh.view.GetText(ControlId::MacroContentEdit),
+                        fresh.view.Enabled(ControlId::InsertMacroButton)};
     };
-    fresh.nextPath = path;
-    fresh.nextAnswer = answer;
-    dialog.OnLoadState();
-    EXPECT_EQ(fresh.busyRuns, 1);
-    ASSERT_EQ(fresh.messages.size(), 1u);
-    EXPECT_EQ(fresh.messages[0].caption, "Termulo");
-    EXPECT_EQ(fresh.messages[0].text, kClearHistory);
-    EXPECT_TRUE(fresh.messages[0].question);
+    fresh.view.nextPath = path;
+    fresh.view.nextAnswer = answer;
+    fresh.presenter.OnLoadState();
+    EXPECT_EQ(fresh.view.busyRuns, 1);
+    ASSERT_EQ(fresh.view.messages.size(), 1u);
+    EXPECT_EQ(fresh.view.messages[0].caption, "Termulo");
+    EXPECT_EQ(fresh.view.messages[0].text, kClearHistory);
+    EXPECT_TRUE(fresh.view.messages[0].question);
     // The question comes after the load: the pickers show the new state, the fields the old.
     EXPECT_EQ(duringQuestion.expression, "def a = 5; a*2");
     EXPECT_EQ(duringQuestion.result, "10");
@@ -369,25 +367,23 @@ TEST_F(TermuloDlgPresenterTest, LoadReplacesTheStateAndAsksAboutTheHistory) {
     EXPECT_EQ(duringQuestion.body, "");
     EXPECT_FALSE(duringQuestion.insertMacroEnabled);
 
-    EXPECT_EQ(fresh.GetText(ControlId::ExpressionEdit), "");
-    EXPECT_EQ(fresh.GetText(ControlId::ResultEdit), "");
+    EXPECT_EQ(fresh.view.GetText(ControlId::ExpressionEdit), "");
+    EXPECT_EQ(fresh.view.GetText(ControlId::ResultEdit), "");
     // Only No keeps the history.
     const std::string history = answer == Answer::No ? earlierHistory : "";
-    EXPECT_EQ(dialog.historyText, history);
-    EXPECT_EQ(fresh.GetText(ControlId::HistoryEdit), history);
-    EXPECT_EQ(fresh.lists.at(ControlId::VariableList).Entries(), (Names{"e", "pi", "x"}));
-    EXPECT_EQ(fresh.lists.at(ControlId::VariableList).GetSelection(), -1);
-    EXPECT_EQ(fresh.lists.at(ControlId::MacroList).Entries(), Names{"#m"});
-    EXPECT_EQ(fresh.lists.at(ControlId::MacroList).GetSelection(), -1);
+    EXPECT_EQ(fresh.presenter.historyText, history);
+    EXPECT_EQ(fresh.view.GetText(ControlId::HistoryEdit), history);
+    EXPECT_EQ(fresh.view.lists.at(ControlId::VariableList).Entries(), (Names{"e", "pi", "x"}));
+    EXPECT_EQ(fresh.view.lists.at(ControlId::VariableList).GetSelection(), -1);
+    EXPECT_EQ(fresh.view.lists.at(ControlId::MacroList).Entries(), Names{"#m"});
+    EXPECT_EQ(fresh.view.lists.at(ControlId::MacroList).GetSelection(), -1);
 
-    fresh.Type("#m");
-    dialog.OnCalculate();
-    EXPECT_EQ(fresh.GetText(ControlId::ResultEdit), "4");
-    EXPECT_EQ(dialog.historyText, history + "\r\n#m\r\n\t4");
-    EXPECT_EQ(fresh.GetText(ControlId::HistoryEdit), dialog.historyText);
-    fresh.Type("a");
-    dialog.OnCalculate();
-    EXPECT_EQ(fresh.GetText(ControlId::ResultEdit), kUndeclared);
+    fresh.Calculate("#m");
+    EXPECT_EQ(fresh.view.GetText(ControlId::ResultEdit), "4");
+    EXPECT_EQ(fresh.presenter.historyText, history + "\r\n#m\r\n\t4");
+    EXPECT_EQ(fresh.view.GetText(ControlId::HistoryEdit), fresh.presenter.historyText);
+    fresh.Calculate("a");
+    EXPECT_EQ(fresh.view.GetText(ControlId::ResultEdit), kUndeclared);
   }
 }
 
@@ -416,20 +412,15 @@ TEST_F(TermuloDlgPresenterTest, LineRecall) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeView fresh;
-    TermuloDlgPresenter dialog(fresh);
-    dialog.Initialize();
-    for (const std::string& line : c.lines) {
-      fresh.Type(line);
-      dialog.OnCalculate();
-    }
-    fresh.Type(c.typed);
+    DialogUnderTest fresh;
+    for (const std::string& line : c.lines) fresh.Calculate(line);
+    fresh.view.Type(c.typed);
     for (const char key : c.keys) {
-      if (key == 'U') dialog.OnRecallOlder();
-      if (key == 'D') dialog.OnRecallNewer();
-      if (key == 'E') dialog.OnCalculate();
+      if (key == 'U') fresh.presenter.OnRecallOlder();
+      if (key == 'D') fresh.presenter.OnRecallNewer();
+      if (key == 'E') fresh.presenter.OnCalculate();
     }
-    const FakeView::Field& expression = fresh.fields[ControlId::ExpressionEdit];
+    const FakeView::Field& expression = fresh.view.fields[ControlId::ExpressionEdit];
     EXPECT_EQ(expression.text, c.shown);
     const int end = static_cast<int>(c.shown.size());
     EXPECT_EQ(expression.selection.start, end);
@@ -444,23 +435,20 @@ TEST_F(TermuloDlgPresenterTest, NothingToRecallAfterTheHistoryIsEmptied) {
   } cases[] = {{Answer::Yes, ""}, {Answer::No, "2*3"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
-    FakeView fresh;
-    TermuloDlgPresenter dialog(fresh);
-    dialog.Initialize();
+    DialogUnderTest fresh;
     const std::string path = StateFile({"def x = 3"});
     for (const char* line : {"1+1", "2*3"}) {
-      fresh.Type(line);
-      dialog.OnCalculate();
+      fresh.Calculate(line);
     }
-    dialog.OnRecallOlder();
-    fresh.nextPath = path;
-    fresh.nextAnswer = c.answer;
-    dialog.OnLoadState();
-    EXPECT_EQ(fresh.GetText(ControlId::ExpressionEdit), "");
-    dialog.OnRecallOlder();
-    EXPECT_EQ(fresh.GetText(ControlId::ExpressionEdit), c.shown);
-    dialog.OnRecallNewer();
-    EXPECT_EQ(fresh.GetText(ControlId::ExpressionEdit), "");
+    fresh.presenter.OnRecallOlder();
+    fresh.view.nextPath = path;
+    fresh.view.nextAnswer = c.answer;
+    fresh.presenter.OnLoadState();
+    EXPECT_EQ(fresh.view.GetText(ControlId::ExpressionEdit), "");
+    fresh.presenter.OnRecallOlder();
+    EXPECT_EQ(fresh.view.GetText(ControlId::ExpressionEdit), c.shown);
+    fresh.presenter.OnRecallNewer();
+    EXPECT_EQ(fresh.view.GetText(ControlId::ExpressionEdit), "");
   }
 }
 
