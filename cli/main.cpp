@@ -17,6 +17,7 @@
 
 #include "Interactive.h"
 #include "Session.h"
+#include "StateMessages.h"
 #include "Texts.h"
 
 namespace {
@@ -279,8 +280,7 @@ int main(int argc, char** argv) {
   if (!options.loadPath.empty() || !options.savePath.empty()) termulo_cli::UseUserLanguage();
 
   if (!options.loadPath.empty() && !engine.LoadState(options.loadPath)) {
-    return StateFailed("Der Zustand von MathEngine() konnte nicht geladen werden !",
-                       options.loadPath, engine);
+    return StateFailed(termulo::kLoadFailedMessage, options.loadPath, engine);
   }
 
   // Without the line editor a terminal is read like any other input.
@@ -304,8 +304,7 @@ int main(int argc, char** argv) {
   }
 
   if (!options.savePath.empty() && !engine.SaveState(options.savePath)) {
-    return StateFailed("Der Zustand von MathEngine() konnte nicht gespeichert werden !",
-                       options.savePath, engine);
+    return StateFailed(termulo::kSaveFailedMessage, options.savePath, engine);
   }
   // A person at the terminal has seen each line's message; ending the session is no failure.
   return interactive || calculator.AllSucceeded() ? kExitOk : kExitLineFailed;
