@@ -20,6 +20,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The programs need no DLL beyond those of Windows itself: the C++ runtime, libgcc and
 # winpthread are linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# Release programs go out without their symbols.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT -s)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh
                                   ${CMAKE_BINARY_DIR}/wine)
