@@ -23,6 +23,9 @@ for option in "$@"; do
       packages+=(openbox wmctrl)
       # The end-to-end test: the window on an X server of its own, driven through AT-SPI.
       packages+=(dbus-x11 at-spi2-core python3-pyatspi)
+      # The Windows edition: cross-compiled with mingw-w64 and GoogleTest's sources, tested
+      # under Wine, packed with NSIS.
+      packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 nsis)
       ;;
     --bench)
       packages+=(libbenchmark-dev libmuparser-dev)
