@@ -17,18 +17,37 @@
 namespace termulo_test {
 namespace {
 
-// What a reader holds, compactly: "[section]" followed by "<key|value>" for each of its keys.
-std::string Contents(const ConfigFileReader& reader) {
-  std::string text;
-  for (std::size_t s = 0; s < reader.SectionNames().size(); ++s) {
-    text += "[" + std::string(reader.SectionNames()[s]) + "]";
-    const auto first = static_cast<std::size_t>(reader.SectionFirstKey()[s]);
-    const auto count = static_cast<std::size_t>(reader.SectionKeyCount()[s]);
-    for (std::size_t k = first; k < first + count; ++k) {
-      text += "<" + std::string(reader.Keys()[k]) + "|" + std::string(reader.Values()[k]) + ">";
-    }
+// What a read hands on, compactly: "[section]" followed by "<key|value>" for each of its keys.
+class Recorder : public ConfigFileReader::Handler {
+ public:
+  void Section(std::string_view name) override { text += "[" + std::string(name) + "]"; }
+  void Key(std::string_view key, std::string_view value) override {
+    const std::string pair = "<" + std::string(key) + "|" + std::string(value) + ">";
+    text += pair;
+    keys += pair;
   }
-  return text;
+
+  std::string text;
+  // The keys alone.
+  std::string keys;
+};
+
+// The keys a reader keeps, as Recorder writes them.
+std::string KeptKeys(const ConfigFileReader& reader) {
+  std::string kept;
+  for (std::size_t k = 0; k < reader.Keys().size(); ++k) {
+    kept += "<" + std::string(reader.Keys()[k]) + "|" + std::string(reader.Values()[k]) + ">";
+  }
+  return kept;
+}
+
+// Reads `path` with a fresh reader and tells what it handed on.
+std::string Contents(const std::string& path, bool& ok, std::string& failure) {
+  ConfigFileReader reader;
+  Recorder recorder;
+  ok = reader.Read(path, recorder);
+  failure = reader.Failure();
+  return recorder.text;
 }
 
 class ConfigFileReaderTest : public ::testing::Test {
@@ -49,6 +68,9 @@ struct ReadCase {
   std::string content;
   bool ok;
   std::string contents;
+  // Where not empty, why the read stopped.
+  std::string reason = {};
+  bool marked = false;
 };
 
 TEST_F(ConfigFileReaderTest, ReadsLinesAndStopsAtSyntaxErrors) {
@@ -73,15 +95,34 @@ TEST_F(ConfigFileReaderTest, ReadsLinesAndStopsAtSyntaxErrors) {
       {"continuation without =", "[s]\nk=" + v1021 + "vv\nz = 1\n", false, "[s]<k|" + v1021 + ">"},
       {"header without ]", "[s]\nk = v\n[abc\nm = n\n", false, "[s]<k|v>"},
       {"key line before the first header", "k = v\n[s]\n", false, ""},
-      {"line of blanks", "[s]\na = 1\n   \nb = 2\n", false, "[s]<a|1>"},
+      {"line of blanks", "[s]\na = 1\n   \nb = 2\n", false, "[s]<a|1>", "line 3: white space only"},
+      {"line of blanks before the first header", " \t\n[s]\n", false, "",
+       "line 1: key before the first section header"},
+      // A byte-order mark at the start is skipped; elsewhere it is text as before.
+      {"byte-order mark before a header", "\xEF\xBB\xBF  [Allgemein]\r\nk = v\n", true,
+       "[Allgemein]<k|v>", "", true},
+      {"byte-order mark on an empty first line", "\xEF\xBB\xBF\r\n;c\n[s]\n", true, "[s]"},
+      {"byte-order mark before a key", "\xEF\xBB\xBFk = v\n[s]\n", false, "",
+       "line 1: key before the first section header"},
+      {"byte-order mark after the start", "[s]\n\xEF\xBB\xBF[t]\n\xEF\xBB\xBFk=v\n", true,
+       "[s][\xBB\xBF[t]<\xEF\xBB\xBFk|v>"},
       {"line without =", "[s]\nabc\n[t]\n", false, "[s]"},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.label);
+    const std::string path = Write(c.content);
     ConfigFileReader reader;
-    EXPECT_EQ(reader.Read(Write(c.content)), c.ok);
-    EXPECT_EQ(Contents(reader), c.contents);
-    EXPECT_EQ(reader.Keys().size(), reader.Values().size());
+    Recorder recorder;
+    EXPECT_EQ(reader.Read(path, recorder), c.ok);
+    EXPECT_EQ(recorder.text, c.contents);
+    EXPECT_EQ(reader.Failure().empty(), c.ok);
+    if (!c.reason.empty()) {
+      EXPECT_EQ(reader.Failure(), c.reason);
+    }
+    EXPECT_EQ(reader.MarkedFirstHeader(), c.marked);
+    // What the reader keeps is what it hands on.
+    EXPECT_EQ(reader.Read(path), c.ok);
+    EXPECT_EQ(KeptKeys(reader), recorder.keys);
   }
 }
 
@@ -103,12 +144,6 @@ TEST_F(ConfigFileReaderTest, LookupsIgnoreAsciiCaseLastSectionAndFirstKeyWin) {
   EXPECT_EQ(reader.FindKey("#B", 2), 3);
   EXPECT_EQ(reader.FindKey("#a", 2), -1);  // in another section only
   EXPECT_EQ(reader.FindKey("anything", 3), -1);
-
-  std::string value = "kept";
-  EXPECT_FALSE(reader.GetValue(value, "missing", 1));
-  EXPECT_EQ(value, "kept");
-  EXPECT_TRUE(reader.GetValue(value, "version", 1));
-  EXPECT_EQ(value, "0.52");
 }
 
 TEST_F(ConfigFileReaderTest, DumpsWhatWasReadAfterEveryReadOfAnOpenedFile) {
@@ -136,11 +171,20 @@ TEST_F(ConfigFileReaderTest, WhatIsNoRegularFileFailsToOpenAndEmptiesTheReader) 
     ASSERT_TRUE(reader.Read(Write("[s]\nk = v\n")));
     dumps.clear();
     EXPECT_FALSE(reader.Read(path));
-    EXPECT_EQ(Contents(reader), "");
     EXPECT_EQ(reader.Keys().size(), 0u);
-    EXPECT_EQ(reader.Path(), path);
+    EXPECT_EQ(reader.FindSection("s"), -1);
     EXPECT_TRUE(dumps.empty());
   }
+}
+
+// A read that fails part-way fails the whole read, with the system's reason. The memory of the
+// process itself, read from its start, is a regular file whose read fails at once.
+TEST_F(ConfigFileReaderTest, AFailedReadFailsTheRead) {
+  std::vector<std::string> dumps;
+  ConfigFileReader reader([&dumps](std::string_view text) { dumps.emplace_back(text); });
+  EXPECT_FALSE(reader.Read("/proc/self/mem"));
+  EXPECT_EQ(reader.Failure(), "Input/output error");
+  EXPECT_EQ(dumps, std::vector<std::string>{"\r\n\r\n"});
 }
 
 // The file as one string, split into lines and pieces: how the reader must read any file,
@@ -225,10 +269,12 @@ TEST_F(ConfigFileReaderTest, ReadsAlikeWhereverItsReadsEnd) {
     std::string failure;
     const std::string expected = ReadWhole(content, ok, failure);
 
-    ConfigFileReader reader;
-    EXPECT_EQ(reader.Read(Write(content)), ok);
-    EXPECT_TRUE(Contents(reader) == expected) << "read differs in round " << round;
-    EXPECT_EQ(reader.Failure().substr(0, failure.size() + 2), ok ? "" : failure + ": ");
+    bool read = false;
+    std::string readFailure;
+    EXPECT_TRUE(Contents(Write(content), read, readFailure) == expected)
+        << "read differs in round " << round;
+    EXPECT_EQ(read, ok);
+    EXPECT_EQ(readFailure.substr(0, failure.size() + 2), ok ? "" : failure + ": ");
   }
 }
 
@@ -244,11 +290,12 @@ TEST_F(ConfigFileReaderTest, AHugeFileIsRefusedAtItsFirstBadLine) {
     bool sized = false;
     for (const off_t size : sizes) sized = sized || truncate(path.c_str(), size) == 0;
     ASSERT_TRUE(sized);
-    ConfigFileReader reader;
-    EXPECT_FALSE(reader.Read(path));
-    EXPECT_EQ(reader.Failure(), start.empty() ? "line 1: key before the first section header"
-                                              : "line 3: no \"=\" in the line");
-    EXPECT_EQ(Contents(reader), start.empty() ? "" : "[s]<k|v>");
+    bool ok = true;
+    std::string failure;
+    EXPECT_EQ(Contents(path, ok, failure), start.empty() ? "" : "[s]<k|v>");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(failure, start.empty() ? "line 1: key before the first section header"
+                                     : "line 3: no \"=\" in the line");
   }
 }
 
@@ -284,14 +331,14 @@ TEST_F(ConfigFileReaderTest, ReadingNeedsMemoryForWhatTheFileHoldsOnly) {
     if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) return 2;
     ConfigFileReader reader;
     const bool largeRead = reader.Read(large);
-    Report(report, (largeRead ? "read " : "refused ") + Contents(reader) + "\n");
+    Report(report, (largeRead ? "read " : "refused ") + KeptKeys(reader) + "\n");
     const bool hugeRead = reader.Read(huge);
     Report(report, (hugeRead ? "read " : "refused ") + reader.Failure() + "\n");
     return 0;
   });
   ASSERT_TRUE(child.Succeeded()) << child.Describe();
   EXPECT_EQ(child.report,
-            "read [s]<first|1><last|2>\n"
+            "read <first|1><last|2>\n"
             "refused line 1: key before the first section header\n");
 }
 

@@ -145,37 +145,45 @@ TEST_F(EngineStateTest, LoadTracesTheDumpOfTheFile) {
 
 struct ValueCase {
   double value;
-  std::string text;  // empty: only as printf writes it
+  std::string text;  // empty: as printf writes it with "%-.15f"
   double loaded;
 };
 
-TEST_F(EngineStateTest, ValuesRoundTripAsPrintfWritesThem) {
+// Values are written with "%-.15f" wherever that loads back as a value that shows alike, so that
+// files stay as they were; a value those 15 decimals would show otherwise, such as a tiny one,
+// is written so that it loads back exactly.
+TEST_F(EngineStateTest, ValuesRoundTripAsPrintfWritesThemOrExactly) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double planck = 6.62607015 / std::pow(10, 34);
   const std::vector<ValueCase> cases = {
       {3, "3.000000000000000", 3},
       {-2.5, "-2.500000000000000", -2.5},
-      {1e-20, "0.000000000000000", 0},
-      {-1e-20, "-0.000000000000000", -0.0},
+      {1.0 / 3, "0.333333333333333", 0.333333333333333},
       {0.1234567890123456789, "0.123456789012346", 0.123456789012346},
-      {std::ldexp(1, -16), "0.000015258789062", 0.000015258789062},  // a tie, rounded to even
+      {1e-15, "0.000000000000001", 1e-15},
       {1e300, "", 1e300},
       {-DBL_MAX, "", -DBL_MAX},
       {inf, "inf", inf},
       {-inf, "-inf", -inf},
       {nan, "nan", nan},
       {-nan, "-nan", -nan},
+      {1e-20, "1e-20", 1e-20},
+      {-1e-20, "-1e-20", -1e-20},
+      {1.5e-15, "1.5e-15", 1.5e-15},
+      {std::ldexp(1, -16), "1.52587890625e-05", std::ldexp(1, -16)},
+      {std::ldexp(1, -52), "2.220446049250313e-16", std::ldexp(1, -52)},
+      {planck, "6.626070150000001e-34", planck},
+      {std::numeric_limits<double>::denorm_min(), "5e-324",
+       std::numeric_limits<double>::denorm_min()},
   };
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(Printf(c.value));
     MathEngine engine;
     ASSERT_TRUE(engine.DefineVariable("v", c.value, false));
     const std::string saved = Saved(engine);
-    const std::string line = "\r\r\nv = " + Printf(c.value) + "\r\r\n";
-    EXPECT_NE(saved.find(line), std::string::npos) << saved;
-    if (!c.text.empty()) {
-      EXPECT_EQ(Printf(c.value), c.text);
-    }
+    const std::string text = c.text.empty() ? Printf(c.value) : c.text;
+    EXPECT_NE(saved.find("\r\r\nv = " + text + "\r\r\n"), std::string::npos) << saved;
 
     MathEngine loaded;
     ASSERT_TRUE(loaded.LoadState(folder.Path("saved.tul")));
