@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -317,7 +320,12 @@ bool MathEngine::LoadState(const std::string& path) {
 
   ConfigFileReader reader(traceSink);
   StateCollector collected(macroList != nullptr);
-  if (!reader.Read(path, collected)) return fail(reader.Failure());
+  // A file whose entries do not fit in memory fails as a file that cannot be read.
+  try {
+    if (!reader.Read(path, collected)) return fail(reader.Failure());
+  } catch (const std::bad_alloc&) {
+    return fail(std::generic_category().message(ENOMEM));
+  }
   if (collected.generalSection < 0) return fail("no section [Allgemein]");
   if (!collected.version) return fail("no key Version in section [Allgemein]");
   const std::string_view versionText = *collected.version;
