@@ -352,6 +352,44 @@ TEST_F(EngineStateTest, LoadReplacesVariablesAndMacrosWithTheLastSectionsOfTheFi
   EXPECT_EQ(value, 6);
 }
 
+struct MarkCase {
+  const char* label;
+  std::string content;
+  // What the load leaves: the variable x (or none), and whether the macro #m is defined.
+  double x;
+  bool macro;
+};
+
+// A file that an editor saved with a byte-order mark loads; one that loaded before, with the
+// mark read as part of its first header, loads as it did.
+TEST_F(EngineStateTest, AByteOrderMarkIsSkippedWhereNoFileLoadedBefore) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string general = "[Allgemein]\r\r\nVersion = 0.52\r\r\n";
+  const double none = -1;
+  const std::vector<MarkCase> cases = {
+      {"in front of [Allgemein]", mark + general + "[Variablen]\r\r\nx = 1\r\r\n", 1, false},
+      {"in front of [Variablen], loaded before without it",
+       mark + "[Variablen]\r\r\nx = 2\r\r\n" + general, none, false},
+      {"in front of [Makros], loaded before without it",
+       mark + "  [Makros]\r\r\n#m = 1\r\r\n" + general + "[Variablen]\r\r\nx = 3\r\r\n", 3, false},
+      {"in front of a [Variablen] that a later one replaces",
+       mark + "[Variablen]\r\r\nx = 4\r\r\n" + general + "[Variablen]\r\r\nx = 5\r\r\n", 5, false},
+      {"in front of [Allgemein], a later one counts",
+       mark + general + "[Variablen]\r\r\nx = 6\r\r\n[Makros]\r\r\n#m = 1\r\r\n" + general, 6,
+       true},
+  };
+  for (const MarkCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    MathEngine engine;
+    ASSERT_TRUE(Load(engine, c.content)) << engine.StateFailure();
+    const Variable x = Lookup(engine, "x");
+    EXPECT_EQ(x.kind == SymbolKind::Variable ? x.value : none, c.x);
+    SymbolKind kind = SymbolKind::None;
+    std::string body;
+    EXPECT_EQ(engine.LookupMacro("#m", kind, body), c.macro);
+  }
+}
+
 TEST_F(EngineStateTest, AFileWithTheVersionOnlyLeavesNoVariablesAtAll) {
   MathEngine engine;
   Populate(engine);
