@@ -94,12 +94,18 @@ const char* Reason(int error) { return error == EINVAL ? kNotRegular : std::stre
 // Cuts off a last line without its end, what an append that was killed half-way left; the size
 // of the file that remains, or -1.
 off_t DropUnfinishedLine(int fd, off_t size) {
-  char last = '\n';
+  char block[4096];
   off_t end = size;
   while (end > 0) {
-    if (pread(fd, &last, 1, end - 1) != 1) return -1;
-    if (last == '\n') break;
-    --end;
+    const off_t start = end > off_t{sizeof block} ? end - off_t{sizeof block} : 0;
+    const auto length = static_cast<std::size_t>(end - start);
+    if (pread(fd, block, length, start) != static_cast<ssize_t>(length)) return -1;
+    const void* newline = memrchr(block, '\n', length);
+    if (newline != nullptr) {
+      end = start + (static_cast<const char*>(newline) - block) + 1;
+      break;
+    }
+    end = start;
   }
   if (end != size && ftruncate(fd, end) != 0) return -1;
   return end;
@@ -174,9 +180,10 @@ void HistoryFile::Load() {
   struct stat info {};
   const int fd = OpenHistory(path, O_RDWR, info);
   if (fd < 0) {
-    if (errno != ENOENT) Warn("cannot read", Reason(errno));
+    if (errno == ENOENT) return;
+    Warn("cannot read", Reason(errno));
     // What is there is left alone.
-    if (errno != ENOENT) path.clear();
+    path.clear();
     return;
   }
   errno = 0;

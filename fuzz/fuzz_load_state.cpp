@@ -98,7 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ConfigFileReader reader;
   if (!reader.Read(input)) abort();
-  if (const int section = reader.FindSection("Variablen"); section >= 0) {
+  // A first header behind a byte-order mark counts only where the file loads through it alone.
+  const bool markedFirstIgnored =
+      reader.MarkedFirstHeader() && reader.FindSection("Allgemein") != 0;
+  const auto findSection = [&reader, markedFirstIgnored](std::string_view name) {
+    const int section = reader.FindSection(name);
+    return section == 0 && markedFirstIgnored ? -1 : section;
+  };
+  if (const int section = findSection("Variablen"); section >= 0) {
     const auto first = static_cast<std::size_t>(reader.SectionFirstKey()[section]);
     const auto count = static_cast<std::size_t>(reader.SectionKeyCount()[section]);
     for (std::size_t k = first; k < first + count; ++k) {
@@ -116,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Every macro line is defined and listed, a repeated name as often as it occurs.
   std::vector<std::string> macroLines;
-  if (const int section = reader.FindSection("Makros"); section >= 0) {
+  if (const int section = findSection("Makros"); section >= 0) {
     const auto first = static_cast<std::size_t>(reader.SectionFirstKey()[section]);
     const auto count = static_cast<std::size_t>(reader.SectionKeyCount()[section]);
     for (std::size_t k = first; k < first + count; ++k) {

@@ -635,8 +635,12 @@ class TerminalTests(TerminalCase):
             cli = subprocess.run([CLI], input=lines, stdout=terminal, stderr=subprocess.PIPE,
                                  env=self.env, timeout=TIMEOUT)
             self.assertEqual(cli.returncode, 1)
-            shown = os.read(controller, 4096)
-            self.assertEqual(shown, expected.replace(b"\n", b"\r\n"))
+            # Each line reaches the terminal on its own write, so one read may not get them all.
+            wanted = expected.replace(b"\n", b"\r\n")
+            shown = b""
+            while len(shown) < len(wanted) and select.select([controller], [], [], TIMEOUT)[0]:
+                shown += os.read(controller, 4096)
+            self.assertEqual(shown, wanted)
         finally:
             os.close(controller)
             os.close(terminal)
