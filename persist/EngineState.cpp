@@ -7,14 +7,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -147,6 +145,52 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
                     [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
+// Finds a section's entries by name, so that a repeated name is passed over or replaces the
+// earlier entry: open addressing over the entries' numbers, with each name's hash beside it,
+// kept at most half full.
+class NameIndex {
+ public:
+  // The number of the entry named `name`, where `nameOf(n)` is the name of entry n; when there is
+  // none, `count`, which from then on stands for that name.
+  template <typename NameOf>
+  std::size_t FindOrAdd(std::string_view name, std::size_t count, const NameOf& nameOf) {
+    if ((count + 1) * 2 > slots.size()) Grow();
+    const std::size_t hash = std::hash<std::string_view>{}(name);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      Slot& slot = slots[at];
+      if (slot.entry == kEmpty) {
+        slot = {static_cast<std::uint32_t>(count), static_cast<std::uint32_t>(hash)};
+        return count;
+      }
+      if (slot.hash == static_cast<std::uint32_t>(hash) && nameOf(slot.entry) == name) {
+        return slot.entry;
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t entry;
+    std::uint32_t hash;
+  };
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+
+  void Grow() {
+    const std::vector<Slot> old = std::exchange(slots, {});
+    slots.assign(std::max<std::size_t>(64, old.size() * 2), Slot{kEmpty, 0});
+    const std::size_t mask = slots.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.entry == kEmpty) continue;
+      std::size_t at = slot.hash & mask;
+      while (slots[at].entry != kEmpty) at = (at + 1) & mask;
+      slots[at] = slot;
+    }
+  }
+
+  std::vector<Slot> slots;
+};
+
 // What a load takes from the file, gathered while it is read, so that the rest of the file
 // costs no memory: the version of the last section [Allgemein], and the entries of the last
 // sections [Variablen] and [Makros]. A later section of one of these names replaces what the
@@ -191,22 +235,25 @@ class StateCollector : public ConfigFileReader::Handler {
         if (!version && EqualIgnoringAsciiCase(key, "Version")) version.emplace(value);
         break;
       case Kind::Variables: {
-        if (variableNames.contains(key)) break;
+        const std::size_t count = variables.size();
+        if (variableNames.FindOrAdd(key, count, [this](std::size_t n) -> std::string_view {
+              return variables[n].name;
+            }) != count) {
+          break;
+        }
         const bool system =
             value.size() >= 2 && (value[0] == 'c' || value[0] == 'C') && value[1] == ':';
         if (system) value.remove_prefix(2);
         variables.push_back({std::string(key), ReadNumber(value), system});
-        variableNames.insert(variables.back().name);
         break;
       }
       case Kind::Macros: {
-        const auto found = macroNames.find(key);
-        std::size_t index = macros.size();
-        if (found == macroNames.end()) {
+        const std::size_t index = macroNames.FindOrAdd(
+            key, macros.size(),
+            [this](std::size_t n) -> std::string_view { return macros[n].first; });
+        if (index == macros.size()) {
           macros.emplace_back(key, value);
-          macroNames.emplace(macros.back().first, index);
         } else {
-          index = found->second;
           macros[index].second = value;
         }
         if (listMacroLines) macroLines.push_back(index);
@@ -228,9 +275,8 @@ class StateCollector : public ConfigFileReader::Handler {
 
   int generalSection = -1;
   std::optional<std::string> version;
-  // Deques, since the name indexes below point into their entries.
-  std::deque<Variable> variables;
-  std::deque<std::pair<std::string, std::string>> macros;
+  std::vector<Variable> variables;
+  std::vector<std::pair<std::string, std::string>> macros;
   std::vector<std::size_t> macroLines;
 
  private:
@@ -241,8 +287,8 @@ class StateCollector : public ConfigFileReader::Handler {
   int section = -1;
   int variablesSection = -1;
   int macrosSection = -1;
-  std::unordered_set<std::string_view> variableNames;
-  std::unordered_map<std::string_view, std::size_t> macroNames;
+  NameIndex variableNames;
+  NameIndex macroNames;
 };
 
 }  // namespace

@@ -159,6 +159,27 @@ TEST_F(ConfigFileReaderTest, DumpsWhatWasReadAfterEveryReadOfAnOpenedFile) {
                    }));
 }
 
+// A large dump goes out in pieces as the file is read, not held whole; the pieces make the same
+// text, whatever the reader keeps.
+TEST_F(ConfigFileReaderTest, ALargeDumpGoesOutInPiecesAsItIsRead) {
+  std::string content = "[s]\n";
+  std::string expected = "\r\n[s]\r\n";
+  for (int i = 0; i < 20000; ++i) {
+    content += "key" + std::to_string(i) + " = " + std::to_string(i * 7) + "\n";
+    expected += "  key" + std::to_string(i) + " = " + std::to_string(i * 7) + "\r\n";
+  }
+  expected += "\r\n";
+  std::vector<std::string> dumps;
+  ConfigFileReader reader([&dumps](std::string_view text) { dumps.emplace_back(text); });
+  Recorder recorder;
+  ASSERT_TRUE(reader.Read(Write(content), recorder));
+  EXPECT_GT(dumps.size(), 1u);
+  std::string joined;
+  for (const std::string& dump : dumps) joined += dump;
+  EXPECT_TRUE(joined == expected);
+  EXPECT_TRUE(reader.Keys().empty());
+}
+
 TEST_F(ConfigFileReaderTest, WhatIsNoRegularFileFailsToOpenAndEmptiesTheReader) {
   ASSERT_EQ(mkfifo(folder.Path("pipe").c_str(), 0600), 0);
   std::filesystem::create_directory(folder.Path("sub"));
