@@ -1,6 +1,5 @@
 #include "ConfigFileReader.h"
 
-#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -14,10 +13,7 @@ namespace {
 
 // How much of the file one read asks for.
 constexpr std::size_t kReadSize = std::size_t{1} << 16;
-// The blocks that keep the lines that were read.
-constexpr std::size_t kStorageBlock = std::size_t{1} << 16;
 static_assert(kReadSize > ConfigFileReader::kLongestLine + 2);
-static_assert(kStorageBlock >= ConfigFileReader::kLongestLine);
 // The dump goes to the trace sink in blocks of about this size.
 constexpr std::size_t kDumpBlock = std::size_t{1} << 16;
 
@@ -34,16 +30,6 @@ std::string_view TrimRight(std::string_view text) {
   return text;
 }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 // A comment line has ";" as its first character above 0x20. Bytes 0x80 to 0xFF count as
 // ordinary characters, so a key that begins with one is never taken for a comment.
 bool IsComment(std::string_view line) {
@@ -55,41 +41,9 @@ bool IsComment(std::string_view line) {
 
 }  // namespace
 
-// Keeps every section and key in the reader's arrays.
-class ConfigFileReader::Keeper : public Handler {
- public:
-  explicit Keeper(ConfigFileReader& reader) : reader(reader) {}
-
-  void Section(std::string_view name) override {
-    reader.sectionNames.push_back(reader.Keep(name));
-    reader.sectionFirstKey.push_back(static_cast<std::int32_t>(reader.keys.size()));
-    reader.sectionKeyCount.push_back(0);
-  }
-  void Key(std::string_view key, std::string_view value) override {
-    reader.keys.push_back(reader.Keep(key));
-    reader.values.push_back(reader.Keep(value));
-    ++reader.sectionKeyCount.back();
-  }
-
- private:
-  ConfigFileReader& reader;
-};
-
 ConfigFileReader::ConfigFileReader(TraceSink sink) : traceSink(std::move(sink)) {}
 
-bool ConfigFileReader::Read(const std::string& path) {
-  Keeper keeper(*this);
-  return Read(path, keeper);
-}
-
 bool ConfigFileReader::Read(const std::string& path, Handler& handler) {
-  sectionNames.clear();
-  keys.clear();
-  values.clear();
-  sectionFirstKey.clear();
-  sectionKeyCount.clear();
-  storage.clear();
-  storageLeft = 0;
   lineNumber = 1;
   sectionSeen = false;
   atFileStart = true;
@@ -204,19 +158,6 @@ bool ConfigFileReader::ProcessLine(std::string_view line, Handler& handler) {
   return true;
 }
 
-std::string_view ConfigFileReader::Keep(std::string_view line) {
-  if (line.empty()) return {};
-  if (line.size() > storageLeft) {
-    // Lines are at most kLongestLine long, so a block wastes little at its end.
-    storage.push_back(std::make_unique_for_overwrite<char[]>(kStorageBlock));
-    storageLeft = kStorageBlock;
-  }
-  char* const copy = storage.back().get() + (kStorageBlock - storageLeft);
-  std::memcpy(copy, line.data(), line.size());
-  storageLeft -= line.size();
-  return {copy, line.size()};
-}
-
 bool ConfigFileReader::Stop(std::string_view reason) {
   failure = "line " + std::to_string(lineNumber) + ": ";
   failure.append(reason);
@@ -230,22 +171,4 @@ void ConfigFileReader::Dump(std::string_view text, bool end) {
     traceSink(dump);
     dump.clear();
   }
-}
-
-int ConfigFileReader::FindSection(std::string_view name) const {
-  int found = -1;
-  for (std::size_t s = 0; s < sectionNames.size(); ++s) {
-    if (EqualIgnoringAsciiCase(sectionNames[s], name)) found = static_cast<int>(s);
-  }
-  return found;
-}
-
-int ConfigFileReader::FindKey(std::string_view key, int section) const {
-  assert(section >= 0 && static_cast<std::size_t>(section) < sectionNames.size());
-  const std::int32_t first = sectionFirstKey[static_cast<std::size_t>(section)];
-  const std::int32_t end = first + sectionKeyCount[static_cast<std::size_t>(section)];
-  for (std::int32_t k = first; k < end; ++k) {
-    if (EqualIgnoringAsciiCase(keys[static_cast<std::size_t>(k)], key)) return k;
-  }
-  return -1;
 }

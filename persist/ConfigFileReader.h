@@ -2,15 +2,14 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class FileReader;
 
+// Reads the file line by line and hands each section header and key line on as it comes; it
+// keeps nothing of them, so that memory does not grow with the file.
 class ConfigFileReader {
  public:
   using TraceSink = std::function<void(std::string_view)>;
@@ -29,27 +28,12 @@ class ConfigFileReader {
 
   // With a sink, every read of an opened file writes a dump of what it reads, as it reads it.
   explicit ConfigFileReader(TraceSink sink = {});
-  // What was read points into the reader's own storage, so a reader is never copied.
-  ConfigFileReader(const ConfigFileReader&) = delete;
-  ConfigFileReader& operator=(const ConfigFileReader&) = delete;
 
-  // Replaces the content by the file's. False when the file cannot be opened (a folder or a
-  // device counts as that), reading it failed, or a syntax error stopped the read; what came
-  // before the failing line is kept.
-  bool Read(const std::string& path);
-  // Reads the file as above, but hands each header and key line to `handler` instead of keeping
-  // it, so that memory does not grow with the file; the content is left empty.
+  // Reads the file, handing its headers and key lines to `handler`. False when the file cannot
+  // be opened (a folder or a device counts as that), reading it failed, or a syntax error
+  // stopped the read; what came before the failing line has been handed on.
   bool Read(const std::string& path, Handler& handler);
 
-  // Index of the last section of that name, ignoring the case of ASCII letters; -1 if none.
-  int FindSection(std::string_view name) const;
-  // Index in Keys() of the first such key of `section`, or -1. `section` must be a valid index.
-  int FindKey(std::string_view key, int section) const;
-
-  const std::vector<std::string_view>& Keys() const { return keys; }
-  const std::vector<std::string_view>& Values() const { return values; }
-  const std::vector<std::int32_t>& SectionFirstKey() const { return sectionFirstKey; }
-  const std::vector<std::int32_t>& SectionKeyCount() const { return sectionKeyCount; }
   // Why the last Read returned false: the system's reason when the file could not be opened or
   // read, else "line N: " and what was wrong with the line that stopped the read. Empty after
   // true.
@@ -59,8 +43,6 @@ class ConfigFileReader {
   bool MarkedFirstHeader() const { return markedFirstHeader; }
 
  private:
-  class Keeper;
-
   // Reads the lines of the open file; false at the line that stops the read.
   bool ReadLines(FileReader& file, Handler& handler);
   // A line without its terminator, cut into pieces of kLongestLine.
@@ -68,19 +50,9 @@ class ConfigFileReader {
   // False when the line stops the read; `failure` then says why.
   bool ProcessLine(std::string_view line, Handler& handler);
   bool Stop(std::string_view reason);
-  // A lasting copy of a line that was read.
-  std::string_view Keep(std::string_view line);
   // Adds to the dump and hands it on in blocks; `end` hands on the rest.
   void Dump(std::string_view text, bool end = false);
 
-  // Names, keys and values are views into `storage`: blocks that never move once made.
-  std::vector<std::string_view> sectionNames;
-  std::vector<std::string_view> keys;
-  std::vector<std::string_view> values;
-  std::vector<std::int32_t> sectionFirstKey;
-  std::vector<std::int32_t> sectionKeyCount;
-  std::vector<std::unique_ptr<char[]>> storage;
-  std::size_t storageLeft = 0;
   // The number of the line of the file being read, counted from 1.
   std::size_t lineNumber = 0;
   bool sectionSeen = false;

@@ -32,15 +32,6 @@ class Recorder : public ConfigFileReader::Handler {
   std::string keys;
 };
 
-// The keys a reader keeps, as Recorder writes them.
-std::string KeptKeys(const ConfigFileReader& reader) {
-  std::string kept;
-  for (std::size_t k = 0; k < reader.Keys().size(); ++k) {
-    kept += "<" + std::string(reader.Keys()[k]) + "|" + std::string(reader.Values()[k]) + ">";
-  }
-  return kept;
-}
-
 // Reads `path` with a fresh reader and tells what it handed on.
 std::string Contents(const std::string& path, bool& ok, std::string& failure) {
   ConfigFileReader reader;
@@ -120,39 +111,17 @@ TEST_F(ConfigFileReaderTest, ReadsLinesAndStopsAtSyntaxErrors) {
       EXPECT_EQ(reader.Failure(), c.reason);
     }
     EXPECT_EQ(reader.MarkedFirstHeader(), c.marked);
-    // What the reader keeps is what it hands on.
-    EXPECT_EQ(reader.Read(path), c.ok);
-    EXPECT_EQ(KeptKeys(reader), recorder.keys);
   }
-}
-
-TEST_F(ConfigFileReaderTest, LookupsIgnoreAsciiCaseLastSectionAndFirstKeyWin) {
-  ConfigFileReader reader;
-  ASSERT_TRUE(reader.Read(Write(
-      "[Makros]\n#a = 1\n[Allgemein]\nVersion = 0.52\nversion = 9\n[MAKROS]\n#b = 2\n[\xc4]\n")));
-  EXPECT_EQ(reader.SectionFirstKey(), (std::vector<std::int32_t>{0, 1, 3, 4}));
-  EXPECT_EQ(reader.SectionKeyCount(), (std::vector<std::int32_t>{1, 2, 1, 0}));
-
-  EXPECT_EQ(reader.FindSection("makros"), 2);
-  EXPECT_EQ(reader.FindSection("ALLGEMEIN"), 1);
-  EXPECT_EQ(reader.FindSection("\xc4"), 3);
-  EXPECT_EQ(reader.FindSection("\xe4"), -1);  // only A-Z fold
-  EXPECT_EQ(reader.FindSection("Allgemein "), -1);
-  EXPECT_EQ(reader.FindSection("Variablen"), -1);
-
-  EXPECT_EQ(reader.FindKey("VERSION", 1), 1);
-  EXPECT_EQ(reader.FindKey("#B", 2), 3);
-  EXPECT_EQ(reader.FindKey("#a", 2), -1);  // in another section only
-  EXPECT_EQ(reader.FindKey("anything", 3), -1);
 }
 
 TEST_F(ConfigFileReaderTest, DumpsWhatWasReadAfterEveryReadOfAnOpenedFile) {
   std::vector<std::string> dumps;
   ConfigFileReader reader([&dumps](std::string_view text) { dumps.emplace_back(text); });
 
-  EXPECT_FALSE(reader.Read(Write("[a]\nk = v\n[b]\n\n[c]\nx=1\n[bad\ny = 2\n")));
-  EXPECT_TRUE(reader.Read(Write("")));
-  EXPECT_FALSE(reader.Read(folder.Path("missing.ini")));
+  Recorder recorder;
+  EXPECT_FALSE(reader.Read(Write("[a]\nk = v\n[b]\n\n[c]\nx=1\n[bad\ny = 2\n"), recorder));
+  EXPECT_TRUE(reader.Read(Write(""), recorder));
+  EXPECT_FALSE(reader.Read(folder.Path("missing.ini"), recorder));
   EXPECT_EQ(dumps, (std::vector<std::string>{
                        "\r\n[a]\r\n  k = v\r\n[b]\r\n[c]\r\n  x = 1\r\n\r\n",
                        "\r\n\r\n",
@@ -177,10 +146,9 @@ TEST_F(ConfigFileReaderTest, ALargeDumpGoesOutInPiecesAsItIsRead) {
   std::string joined;
   for (const std::string& dump : dumps) joined += dump;
   EXPECT_TRUE(joined == expected);
-  EXPECT_TRUE(reader.Keys().empty());
 }
 
-TEST_F(ConfigFileReaderTest, WhatIsNoRegularFileFailsToOpenAndEmptiesTheReader) {
+TEST_F(ConfigFileReaderTest, WhatIsNoRegularFileFailsToOpen) {
   ASSERT_EQ(mkfifo(folder.Path("pipe").c_str(), 0600), 0);
   std::filesystem::create_directory(folder.Path("sub"));
   const std::string paths[] = {folder.Path("missing.ini"), folder.Path("sub"), folder.Path("pipe"),
@@ -189,11 +157,10 @@ TEST_F(ConfigFileReaderTest, WhatIsNoRegularFileFailsToOpenAndEmptiesTheReader) 
   ConfigFileReader reader([&dumps](std::string_view text) { dumps.emplace_back(text); });
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
-    ASSERT_TRUE(reader.Read(Write("[s]\nk = v\n")));
-    dumps.clear();
-    EXPECT_FALSE(reader.Read(path));
-    EXPECT_EQ(reader.Keys().size(), 0u);
-    EXPECT_EQ(reader.FindSection("s"), -1);
+    Recorder recorder;
+    EXPECT_FALSE(reader.Read(path, recorder));
+    EXPECT_EQ(recorder.text, "");
+    EXPECT_FALSE(reader.Failure().empty());
     EXPECT_TRUE(dumps.empty());
   }
 }
@@ -203,7 +170,8 @@ TEST_F(ConfigFileReaderTest, WhatIsNoRegularFileFailsToOpenAndEmptiesTheReader) 
 TEST_F(ConfigFileReaderTest, AFailedReadFailsTheRead) {
   std::vector<std::string> dumps;
   ConfigFileReader reader([&dumps](std::string_view text) { dumps.emplace_back(text); });
-  EXPECT_FALSE(reader.Read("/proc/self/mem"));
+  Recorder recorder;
+  EXPECT_FALSE(reader.Read("/proc/self/mem", recorder));
   EXPECT_EQ(reader.Failure(), "Input/output error");
   EXPECT_EQ(dumps, std::vector<std::string>{"\r\n\r\n"});
 }
@@ -351,9 +319,10 @@ TEST_F(ConfigFileReaderTest, ReadingNeedsMemoryForWhatTheFileHoldsOnly) {
         RLIM_INFINITY};
     if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) return 2;
     ConfigFileReader reader;
-    const bool largeRead = reader.Read(large);
-    Report(report, (largeRead ? "read " : "refused ") + KeptKeys(reader) + "\n");
-    const bool hugeRead = reader.Read(huge);
+    Recorder recorder;
+    const bool largeRead = reader.Read(large, recorder);
+    Report(report, (largeRead ? "read " : "refused ") + recorder.keys + "\n");
+    const bool hugeRead = reader.Read(huge, recorder);
     Report(report, (hugeRead ? "read " : "refused ") + reader.Failure() + "\n");
     return 0;
   });

@@ -266,7 +266,9 @@ TEST_F(EngineStateTest, VersionDecidesAndARefusedFileChangesNothing) {
       {"[Allgemein]\nVersionen = 1\n", false},
       {"[Allgemeines]\nVersion = 1\n", false},
       {"[Allgemein]\nVersion = 1\n[Allgemein]\nFormat = 1\n", false},  // the last one counts
-      {"[Allgemein]\nVersion = 1\n[Makros]\n#m = x[1\n", false},       // syntax error at the end
+      {"[Allgemein]\nVersion = 1\n[ALLGEMEIN]\nVersion = 0.1\n", false},
+      {"[Allgemein]\nversion = 1\nVersion = 0.1\n", true},        // the first key counts
+      {"[Allgemein]\nVersion = 1\n[Makros]\n#m = x[1\n", false},  // syntax error at the end
       {"Version = 1\n[Allgemein]\nVersion = 1\n", false},
   };
   for (const auto& c : cases) {
@@ -312,8 +314,8 @@ TEST_F(EngineStateTest, LoadReplacesVariablesAndMacrosWithTheLastSectionsOfTheFi
   ASSERT_TRUE(Load(engine,
                    "[Variablen]\nearly = 1\n[Makros]\n#early = 1\n"
                    "[Allgemein]\nVersion = 0.52\n"
-                   "[Variablen]\nb = 2\nsin = 1\na = 1\na = 2\npi = 3\nx = c:7\nweird name! = 4\n"
-                   "[Makros]\n#m = 1\n#m = 2\nnohash = x\n"));
+                   "[variablen]\nb = 2\nsin = 1\na = 1\na = 2\npi = 3\nx = c:7\nweird name! = 4\n"
+                   "[MAKROS]\n#m = 1\n#m = 2\nnohash = x\n"));
 
   EXPECT_EQ(variables.Entries(), (std::vector<std::string>{"b", "a", "pi", "x", "weird name!"}));
   EXPECT_EQ(macros.Entries(), (std::vector<std::string>{"#m", "#m", "nohash"}));
