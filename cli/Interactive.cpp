@@ -1,9 +1,7 @@
 #include "Interactive.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <histedit.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,13 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include "HistoryFile.h"
 #include "LanguageNames.h"
 #include "Texts.h"
 
 namespace termulo_cli {
 namespace {
-
-constexpr int kHistorySize = 1000;
 
 // libedit, loaded only when a terminal asks for it: a calculation from the command line or a
 // pipe then starts without loading it and the libraries it needs.
@@ -273,91 +270,6 @@ char* Prompt(EditLine*) {
   return prompt;
 }
 
-// $XDG_STATE_HOME/termulo/history, or ~/.local/state/termulo/history; empty when there is no
-// home to keep it in.
-std::string HistoryPath() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  // A relative XDG_STATE_HOME is not valid and is ignored.
-  if (state != nullptr && state[0] == '/') return std::string(state) + "/termulo/history";
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] == '\0') return {};
-  return std::string(home) + "/.local/state/termulo/history";
-}
-
-// The folders above `path`, made where they are missing and kept private.
-bool MakeFolders(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    const std::string folder = path.substr(0, slash);
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  return true;
-}
-
-// The recall list, kept in a file that only its owner may read: its lines may hold numbers
-// that are nobody else's business.
-class HistoryFile {
- public:
-  HistoryFile() : path(HistoryPath()), history(edit.historyInit()) {
-    HistEvent event;
-    edit.historyOperation(history, &event, H_SETSIZE, kHistorySize);
-    edit.historyOperation(history, &event, H_SETUNIQUE, 1);
-    if (path.empty()) return;
-    // A file that is missing or empty holds no lines yet.
-    struct stat file {};
-    if (stat(path.c_str(), &file) != 0) {
-      if (errno != ENOENT) Warn(TrNoop("cannot read the history file %s: %s"));
-      return;
-    }
-    errno = 0;
-    if (file.st_size > 0 && edit.historyOperation(history, &event, H_LOAD, path.c_str()) < 0) {
-      Warn(TrNoop("cannot read the history file %s: %s"));
-    }
-  }
-  ~HistoryFile() { edit.historyEnd(history); }
-  HistoryFile(const HistoryFile&) = delete;
-  HistoryFile& operator=(const HistoryFile&) = delete;
-
-  History* Get() { return history; }
-
-  // Adds a line and saves the list at once, so that a closed terminal loses nothing.
-  void Add(const std::string& line) {
-    HistEvent event;
-    edit.historyOperation(history, &event, H_ENTER, line.c_str());
-    if (!path.empty() && !Save()) Warn(TrNoop("cannot write the history file %s: %s"));
-  }
-
- private:
-  bool Save() {
-    if (!MakeFolders(path)) return false;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    FILE* file = fdopen(fd, "w");
-    if (file == nullptr) {
-      close(fd);
-      return false;
-    }
-    HistEvent event;
-    const bool saved =
-        fchmod(fd, 0600) == 0 && edit.historyOperation(history, &event, H_SAVE_FP, file) >= 0;
-    return std::fclose(file) == 0 && saved;
-  }
-
-  // Tells once per run why the recall list is not kept; calculating goes on.
-  // `message` holds "%s" for the file and "%s" for the reason.
-  void Warn(const char* message) {
-    if (warned) return;
-    warned = true;
-    const std::string reason = errno != 0 ? std::strerror(errno) : Tr("not a history file");
-    const std::string text = "termulo-cli: " + Format(Tr(message), {path, reason}) + "\n";
-    std::fputs(text.c_str(), stderr);
-  }
-
-  std::string path;
-  History* history;
-  bool warned = false;
-};
-
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -382,9 +294,12 @@ bool LoadLineEditor() {
     edit = loaded;
     return true;
   }
-  // The language first: the loader's reason follows it.
+  // The language first: the loader's reason follows it. A failure may leave no text to tell.
   const char* pattern = Tr("no line editing: %s");
-  const std::string text = "termulo-cli: " + Format(pattern, {dlerror()}) + "\n";
+  const char* reason = dlerror();
+  const std::string why =
+      reason != nullptr ? reason : Format(Tr("cannot load %s"), {TERMULO_LIBEDIT_SONAME});
+  const std::string text = "termulo-cli: " + Format(pattern, {why}) + "\n";
   std::fputs(text.c_str(), stderr);
   if (library != nullptr) dlclose(library);
   return false;
@@ -395,7 +310,7 @@ int RunInteractive(Calculator& calculator, Output& output) {
   std::setlocale(LC_CTYPE, "");
   // The hints and the system's reasons in the user's language.
   UseUserLanguage();
-  HistoryFile historyFile;
+  HistoryFile historyFile({edit.historyInit, edit.historyEnd, edit.historyOperation});
   EditLine* editor = edit.init("termulo-cli", stdin, stdout, stderr);
   if (editor == nullptr) return errno;
   EditorData data{&calculator, historyFile.Get()};

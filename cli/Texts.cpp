@@ -1,28 +1,9 @@
 #include "Texts.h"
 
-#include <libintl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <clocale>
 #include <string_view>
 
 namespace termulo_cli {
 namespace {
-
-constexpr const char* kDomain = "termulo";
-
-// The catalogues lie at TERMULO_LOCALE_DIR from the program's own folder, in the build tree as
-// in an installation under any prefix; the configured folder when the program cannot be found.
-std::string LocaleFolder() {
-  std::string program(4096, '\0');
-  const ssize_t length = readlink("/proc/self/exe", program.data(), program.size());
-  if (length <= 0 || static_cast<std::size_t>(length) >= program.size()) {
-    return TERMULO_INSTALLED_LOCALE_DIR;
-  }
-  program.resize(static_cast<std::size_t>(length));
-  return program.substr(0, program.rfind('/') + 1) + TERMULO_LOCALE_DIR;
-}
 
 // The reasons of MathEngine::LoadState and SaveState that are said in words of their own; the
 // system's reasons come translated by the C library already.
@@ -103,20 +84,6 @@ std::string ReasonText(std::string_view reason) {
 
 }  // namespace
 
-void UseUserLanguage() {
-  static const bool ready = [] {
-    const int saved = errno;
-    std::setlocale(LC_MESSAGES, "");
-    bindtextdomain(kDomain, LocaleFolder().c_str());
-    // The output is UTF-8 whatever LC_CTYPE says, as the engine's messages are.
-    bind_textdomain_codeset(kDomain, "UTF-8");
-    bind_textdomain_codeset("libc", "UTF-8");
-    errno = saved;
-    return true;
-  }();
-  static_cast<void>(ready);
-}
-
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> values) {
   std::string text;
   auto value = values.begin();
@@ -129,14 +96,6 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
     }
   }
   return text;
-}
-
-const char* Tr(const char* text) {
-  UseUserLanguage();
-  const int saved = errno;
-  const char* translated = dgettext(kDomain, text);
-  errno = saved;
-  return translated;
 }
 
 std::string StateFailureText(const std::string& failure, const std::string& path) {

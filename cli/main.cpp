@@ -1,21 +1,18 @@
 // termulo-cli: the calculator on the command line.
-#include <fcntl.h>
 #include <getopt.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Interactive.h"
+#include "Platform.h"
 #include "Session.h"
 #include "StateMessages.h"
 #include "Texts.h"
@@ -158,22 +155,6 @@ int ParseOptions(int argc, char** argv, Options& options) {
   return -1;
 }
 
-// A standard descriptor that the caller closed is taken by /dev/null opened the wrong way
-// round: a file opened later cannot take its number, and reading or writing it still fails
-// with EBADF, as it would have.
-void HoldClosedStandardDescriptors() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-      open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
-    }
-  }
-}
-
-bool InputWaiting() {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  return poll(&input, 1, 0) == 1;
-}
-
 // Splits standard input into lines; a CR before the LF is dropped and a last line without LF
 // is calculated too. Every result that is ready is written before the program waits for more
 // input, so another program can hold a conversation with it; while input keeps coming the
@@ -182,37 +163,46 @@ bool InputWaiting() {
 int RunStandardInput(Calculator& calculator, Output& output) {
   std::vector<char> block(std::size_t{1} << 16);
   std::string pending;
-  while (true) {
-    if (!InputWaiting() && !output.Flush()) return 0;
-    const ssize_t got = read(STDIN_FILENO, block.data(), block.size());
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN) return errno;
-      // Standard input may be shared with a program that made it non-blocking.
-      pollfd input{STDIN_FILENO, POLLIN, 0};
-      poll(&input, 1, -1);
-      continue;
+  // Whether the line being read has outgrown the memory: the rest of it is passed over, and the
+  // line fails as a line that runs out of memory in the engine does.
+  bool overflowed = false;
+  const auto hold = [&pending, &overflowed](std::string_view part) {
+    if (overflowed) return;
+    try {
+      pending.append(part);
+    } catch (const std::bad_alloc&) {
+      overflowed = true;
+      std::string().swap(pending);
     }
+  };
+  while (true) {
+    if (!termulo_cli::InputWaiting() && !output.Flush()) return 0;
+    int error = 0;
+    const std::ptrdiff_t got = termulo_cli::ReadInput(block.data(), block.size(), error);
+    if (got == 0) break;
+    if (got < 0) return error;
     std::string_view chunk(block.data(), static_cast<std::size_t>(got));
     while (true) {
       const std::size_t newline = chunk.find('\n');
       if (newline == std::string_view::npos) {
-        pending.append(chunk);
+        hold(chunk);
         break;
       }
       std::string_view line = chunk.substr(0, newline);
-      if (!pending.empty()) {
-        pending.append(line);
+      if (!pending.empty() || overflowed) {
+        hold(line);
         line = pending;
       }
       if (line.ends_with('\r')) line.remove_suffix(1);
-      if (!calculator.Run(line)) return 0;
+      if (!(overflowed ? calculator.Fail(StatusSyntaxError) : calculator.Run(line))) return 0;
       pending.clear();
+      overflowed = false;
       chunk.remove_prefix(newline + 1);
     }
   }
-  if (!pending.empty()) {
+  if (overflowed) {
+    calculator.Fail(StatusSyntaxError);
+  } else if (!pending.empty()) {
     std::string_view line = pending;
     if (line.ends_with('\r')) line.remove_suffix(1);
     calculator.Run(line);
@@ -242,24 +232,21 @@ int StateFailed(const char* message, const std::string& path, const MathEngine& 
   return kExitFailure;
 }
 
-// A session file that does not exist yet is an empty start; any other trouble with it is for
-// the load to tell.
-bool SessionExists(const std::string& path) {
-  struct stat file {};
-  return stat(path.c_str(), &file) == 0 || errno != ENOENT;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Past the file-size limit a write then fails, and the save says so, instead of the signal
-  // ending the program with a temporary file left behind.
-  std::signal(SIGXFSZ, SIG_IGN);
-  HoldClosedStandardDescriptors();
+  termulo_cli::PrepareStandardStreams();
+  std::vector<std::string> arguments = termulo_cli::Utf8Arguments(argc, argv);
+  std::vector<char*> argumentPointers;
+  for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
+  argumentPointers.push_back(nullptr);
   Options options;
-  if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
+  const int count = static_cast<int>(arguments.size());
+  if (const int status = ParseOptions(count, argumentPointers.data(), options); status >= 0) {
+    return status;
+  }
 
-  Output output(isatty(STDOUT_FILENO) != 0);
+  Output output(termulo_cli::IsTerminal(termulo_cli::Stream::Output));
   if (options.help || options.version) {
     output.Text(options.help ? Tr(kUsage) : "termulo-cli " TERMULO_VERSION "\n");
     return output.Flush() ? kExitOk : WriteFailed(output);
@@ -274,7 +261,7 @@ int main(int argc, char** argv) {
 
   if (!options.sessionPath.empty()) {
     options.savePath = options.sessionPath;
-    if (SessionExists(options.sessionPath)) options.loadPath = options.sessionPath;
+    if (!termulo_cli::NamesNothing(options.sessionPath)) options.loadPath = options.sessionPath;
   }
   // The system's reasons of a failed load or save are said in the user's language.
   if (!options.loadPath.empty() || !options.savePath.empty()) termulo_cli::UseUserLanguage();
@@ -284,8 +271,9 @@ int main(int argc, char** argv) {
   }
 
   // Without the line editor a terminal is read like any other input.
-  const bool interactive = options.lines.empty() && isatty(STDIN_FILENO) != 0 &&
-                           isatty(STDOUT_FILENO) != 0 && termulo_cli::LoadLineEditor();
+  const bool interactive =
+      options.lines.empty() && termulo_cli::IsTerminal(termulo_cli::Stream::Input) &&
+      termulo_cli::IsTerminal(termulo_cli::Stream::Output) && termulo_cli::LoadLineEditor();
   int readError = 0;
   if (interactive) {
     readError = termulo_cli::RunInteractive(calculator, output);

@@ -14,19 +14,7 @@ double Gon2Rad(double x) { return (x / 200) * kPi; }
 double CircleArea(double x) { return !(x >= 0) ? 0 : (x * x) * kPi; }
 double CircleCircumference(double x) { return !(x >= 0) ? 0 : (x + x) * kPi; }
 
-double Acos(double x) { return std::acos(x); }
-double Asin(double x) { return std::asin(x); }
-double Atan(double x) { return std::atan(x); }
-double Cos(double x) { return std::cos(x); }
-double Cosh(double x) { return std::cosh(x); }
-double Exp(double x) { return std::exp(x); }
 double Fabs(double x) { return std::fabs(x); }
-double Log(double x) { return std::log(x); }
-double Log10(double x) { return std::log10(x); }
-double Sin(double x) { return std::sin(x); }
-double Sinh(double x) { return std::sinh(x); }
-double Tan(double x) { return std::tan(x); }
-double Tanh(double x) { return std::tanh(x); }
 double Sqrt(double x) { return std::sqrt(x); }
 
 }  // namespace builtin

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "BuiltinFunctions.h"
+#include "Elementary.h"
 #include "MathEngine.h"
 #include "Statistics.h"
 
@@ -28,24 +29,24 @@ struct LanguageName {
 // The functions in the order of registration, which is also their order in the symbol table;
 // then the other names in the order in which the function picker receives them.
 inline constexpr std::array<LanguageName, 25> kLanguageNames = {{
-    {"acos", LanguageNameKind::Function, builtin::Acos},
-    {"asin", LanguageNameKind::Function, builtin::Asin},
-    {"atan", LanguageNameKind::Function, builtin::Atan},
-    {"cos", LanguageNameKind::Function, builtin::Cos},
-    {"cosh", LanguageNameKind::Function, builtin::Cosh},
+    {"acos", LanguageNameKind::Function, termulo_math::Acos},
+    {"asin", LanguageNameKind::Function, termulo_math::Asin},
+    {"atan", LanguageNameKind::Function, termulo_math::Atan},
+    {"cos", LanguageNameKind::Function, termulo_math::Cos},
+    {"cosh", LanguageNameKind::Function, termulo_math::Cosh},
     {"deg2rad", LanguageNameKind::Function, builtin::Deg2Rad},
-    {"exp", LanguageNameKind::Function, builtin::Exp},
+    {"exp", LanguageNameKind::Function, termulo_math::Exp},
     {"fabs", LanguageNameKind::Function, builtin::Fabs},
     {"gon2deg", LanguageNameKind::Function, builtin::Gon2Deg},
     {"gon2rad", LanguageNameKind::Function, builtin::Gon2Rad},
     {"kf", LanguageNameKind::Function, builtin::CircleArea},
     {"ku", LanguageNameKind::Function, builtin::CircleCircumference},
-    {"ln", LanguageNameKind::Function, builtin::Log},
-    {"log10", LanguageNameKind::Function, builtin::Log10},
-    {"sin", LanguageNameKind::Function, builtin::Sin},
-    {"sinh", LanguageNameKind::Function, builtin::Sinh},
-    {"tan", LanguageNameKind::Function, builtin::Tan},
-    {"tanh", LanguageNameKind::Function, builtin::Tanh},
+    {"ln", LanguageNameKind::Function, termulo_math::Log},
+    {"log10", LanguageNameKind::Function, termulo_math::Log10},
+    {"sin", LanguageNameKind::Function, termulo_math::Sin},
+    {"sinh", LanguageNameKind::Function, termulo_math::Sinh},
+    {"tan", LanguageNameKind::Function, termulo_math::Tan},
+    {"tanh", LanguageNameKind::Function, termulo_math::Tanh},
     {"sqrt", LanguageNameKind::Function, builtin::Sqrt},
     {"@miw", LanguageNameKind::Statistics, nullptr, StatisticsKind::Mean},
     {"@var", LanguageNameKind::Statistics, nullptr, StatisticsKind::Variance},

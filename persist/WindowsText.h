@@ -1,0 +1,60 @@
+// Text between the program, which keeps UTF-8, and the wide (UTF-16) interfaces of Windows.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace termulo_windows {
+
+// False when `text` is no valid UTF-8.
+inline bool WideFromUtf8(std::string_view text, std::wstring& wide) {
+  wide.clear();
+  if (text.empty()) return true;
+  const int size = static_cast<int>(text.size());
+  const int length =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (length <= 0) return false;
+  wide.resize(static_cast<std::size_t>(length));
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(),
+                             length) == length;
+}
+
+inline std::string Utf8FromWide(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+  if (length > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+  }
+  return text;
+}
+
+// The wide form of a UTF-8 path, made absolute with the system's separators, which not every
+// call takes for granted (ReplaceFileW under Wine fails on "/"). A path too long for the classic
+// limit gets the prefix that lifts the limit; shorter ones stay without it, so that the names of
+// devices keep their meaning.
+inline bool WidePath(const std::string& path, std::wstring& wide) {
+  if (!WideFromUtf8(path, wide) || wide.empty()) return false;
+  if (wide.starts_with(LR"(\\?\)")) return true;
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return false;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return false;
+  full.resize(length);
+  constexpr std::size_t kClassicLimit = MAX_PATH - 12;
+  if (full.size() < kClassicLimit || full.starts_with(LR"(\\.\)")) {
+    wide = std::move(full);
+  } else if (full.starts_with(LR"(\\)")) {
+    wide = LR"(\\?\UNC\)" + full.substr(2);
+  } else {
+    wide = LR"(\\?\)" + full;
+  }
+  return true;
+}
+
+}  // namespace termulo_windows
