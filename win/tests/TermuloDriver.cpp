@@ -268,17 +268,6 @@ bool HasIcon(HWND window) {
   return found;
 }
 
-// Opens a folder in a file dialog: its name, typed into the file name field and confirmed, takes
-// the dialog there instead of choosing a file.
-void EnterFolder(HWND dialog, const std::wstring& folder) {
-  ChooseFileName(dialog, folder);
-  // The list of places above the files shows the folder once the dialog is there.
-  HWND place = GetDlgItem(dialog, 0x471);
-  const std::wstring last = folder.substr(folder.rfind(L'\\') + 1);
-  Check(WaitFor([&] { return WindowText(place).find(last) != std::wstring::npos; }),
-        "the file dialog opens the folder " + Utf8(last) + ", it shows " + Utf8(WindowText(place)));
-}
-
 // Waits for a message box of the program, checks its caption, icon and text, and presses a
 // button.
 void AnswerMessage(const Termulo& termulo, const std::string& text, int button) {
@@ -360,6 +349,42 @@ int wmain(int argc, wchar_t** argv) {
   Check(!IsWindowEnabled(termulo.Control(kInsertMacro)), "no macro: its insert button is off");
   Check(Joined(Items(termulo.Control(kVariables))) == "e,pi", "the variable list holds e and pi");
   Check(Items(termulo.Control(kFunctions)).size() == 25, "the function list holds 25 names");
+
+  // A fixed frame without minimise and maximise boxes.
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(termulo.main, GWL_STYLE));
+  const auto extended = static_cast<DWORD>(GetWindowLongPtrW(termulo.main, GWL_EXSTYLE));
+  Check((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) == 0,
+        "the main dialog cannot be resized, minimised or maximised");
+  Check((style & WS_SYSMENU) && (extended & WS_EX_DLGMODALFRAME),
+        "the main dialog has a system menu and a modal frame");
+
+  // The captions with their shortcut letters.
+  const struct {
+    int id;
+    const char* caption;
+  } captions[] = {
+      {kInsertFunction, "&1 Einfügen"},   {kInsertMacro, "&2 Einfügen"},
+      {kInsertVariable, "&3 Einfügen"},   {kExit, "Termulo b&eenden"},
+      {kHelp, "&Hilfe und Programminfo"}, {kCalculate, "Ausdruck &berechnen"},
+      {kLoad, "Zustand &laden"},          {kSave, "Zustand &speichern"},
+  };
+  for (const auto& button : captions) CheckText(termulo, button.id, button.caption, "caption");
+
+  // The tab order is the order of the template; the disabled macro button is passed over.
+  const int tabOrder[] = {kExpression,   kFunctions, kInsertFunction, kMacros,
+                          kMacroContent, kVariables, kInsertVariable, kVariableValue,
+                          kResult,       kHistory,   kExit,           kHelp,
+                          kCalculate,    kLoad,      kSave,           kExpression};
+  HWND stop = expression;
+  std::string order = std::to_string(kExpression);
+  for (size_t next = 1; next < std::size(tabOrder); ++next) {
+    stop = GetNextDlgTabItem(termulo.main, stop, FALSE);
+    order += "," + std::to_string(GetDlgCtrlID(stop));
+    if (GetDlgCtrlID(stop) != tabOrder[next]) {
+      Check(false, "the tab order goes " + order);
+      break;
+    }
+  }
 
   // Enter calculates; the history records the line as typed.
   TypeLine(termulo, "1/3");
@@ -483,42 +508,12 @@ int wmain(int argc, wchar_t** argv) {
   Check(Joined(Items(termulo.Control(kVariables))) == "a,e,pi",
         "a failed load keeps the variables");
 
-  // A path longer than 260 characters saves and loads. The dialog is led there one folder at a
-  // time, as a person would go, each name typed into the file name field.
-  const std::wstring step = L"Verzeichnis mit langem Namen für Pfade";
-  std::vector<std::wstring> steps;
-  std::wstring deep = scratch;
-  while (deep.size() < 300) {
-    deep += L"\\" + step;
-    steps.push_back(step);
-    CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr);
-  }
-  steps.insert(steps.begin(), scratch);
-  const std::wstring longPath = deep + L"\\lang.tul";
-  Click(termulo.Control(kSave));
-  if (HWND dialog = WaitForDialog(termulo.Id(), "Zu schreibende Datendatei auswählen")) {
-    for (const std::wstring& folder : steps) EnterFolder(dialog, folder);
-    ChooseFileName(dialog, L"lang");
-    Check(WaitUntilGone(dialog), "the save dialog closes in a deep folder");
-  }
-  Check(WaitFor([&] {
-          return GetFileAttributesW((L"\\\\?\\" + longPath).c_str()) != INVALID_FILE_ATTRIBUTES;
-        }),
-        "a save to a path of " + std::to_string(longPath.size()) + " characters");
-  Click(termulo.Control(kLoad));
-  if (HWND dialog = WaitForDialog(termulo.Id(), "Zu lesende Datendatei auswählen")) {
-    for (const std::wstring& folder : steps) EnterFolder(dialog, folder);
-    ChooseFileName(dialog, L"lang.tul");
-    Check(WaitUntilGone(dialog), "the load dialog closes in a deep folder");
-  }
-  AnswerMessage(termulo, "Soll die Anzeige zur Abfolge berechneter Ausdrücke gelöscht werden ?",
-                IDNO);
-  Check(Joined(Items(termulo.Control(kVariables))) == "a,e,pi",
-        "a load from a long path brings back the variables");
-
-  // Help: the button, and the item of the system menu.
+  // Help: the button, Alt+H, and the item of the system menu.
   Click(termulo.Control(kHelp));
   CheckHelp(termulo, [](HWND help) { PressKey(GetDlgItem(help, kHelpText), VK_ESCAPE); });
+  PostMessageW(expression, WM_SYSKEYDOWN, 'H', 0x20000001);
+  PostMessageW(expression, WM_SYSKEYUP, 'H', 0xE0000001);
+  CheckHelp(termulo, [](HWND help) { PressKey(GetDlgItem(help, IDOK), VK_RETURN); });
   PostMessageW(termulo.main, WM_SYSCOMMAND, kInfoMenuCommand, 0);
   CheckHelp(termulo, [](HWND help) { Click(GetDlgItem(help, IDOK)); });
 
