@@ -1,9 +1,6 @@
 #include "Session.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "Platform.h"
 
 namespace termulo_cli {
 
@@ -21,21 +18,7 @@ void Output::Line(std::string_view text) {
 }
 
 bool Output::Flush() {
-  std::size_t written = 0;
-  while (writeError == 0 && written < buffer.size()) {
-    const ssize_t done = write(STDOUT_FILENO, buffer.data() + written, buffer.size() - written);
-    if (done > 0) {
-      written += static_cast<std::size_t>(done);
-    } else if (done == 0) {
-      writeError = EIO;
-    } else if (errno == EAGAIN) {
-      // Standard output may be shared with a program that made it non-blocking.
-      pollfd ready{STDOUT_FILENO, POLLOUT, 0};
-      poll(&ready, 1, -1);
-    } else if (errno != EINTR) {
-      writeError = errno;
-    }
-  }
+  if (writeError == 0 && !buffer.empty()) writeError = WriteOutput(buffer);
   buffer.clear();
   return writeError == 0;
 }

@@ -1,11 +1,7 @@
 // termulo-cli: the calculator on the command line.
-#include <fcntl.h>
 #include <getopt.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +9,7 @@
 #include <vector>
 
 #include "Interactive.h"
+#include "Platform.h"
 #include "Session.h"
 
 namespace {
@@ -112,22 +109,6 @@ int ParseOptions(int argc, char** argv, Options& options) {
   return -1;
 }
 
-// A standard descriptor that the caller closed is taken by /dev/null opened the wrong way
-// round: a file opened later cannot take its number, and reading or writing it still fails
-// with EBADF, as it would have.
-void HoldClosedStandardDescriptors() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-      open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
-    }
-  }
-}
-
-bool InputWaiting() {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  return poll(&input, 1, 0) == 1;
-}
-
 // Splits standard input into lines; a CR before the LF is dropped and a last line without LF
 // is calculated too. Every result that is ready is written before the program waits for more
 // input, so another program can hold a conversation with it; while input keeps coming the
@@ -137,17 +118,11 @@ int RunStandardInput(Calculator& calculator, Output& output) {
   std::vector<char> block(std::size_t{1} << 16);
   std::string pending;
   while (true) {
-    if (!InputWaiting() && !output.Flush()) return 0;
-    const ssize_t got = read(STDIN_FILENO, block.data(), block.size());
+    if (!termulo_cli::InputWaiting() && !output.Flush()) return 0;
+    int error = 0;
+    const std::ptrdiff_t got = termulo_cli::ReadInput(block.data(), block.size(), error);
     if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN) return errno;
-      // Standard input may be shared with a program that made it non-blocking.
-      pollfd input{STDIN_FILENO, POLLIN, 0};
-      poll(&input, 1, -1);
-      continue;
-    }
+    if (got < 0) return error;
     std::string_view chunk(block.data(), static_cast<std::size_t>(got));
     while (true) {
       const std::size_t newline = chunk.find('\n');
@@ -191,14 +166,18 @@ int StateFailed(const char* message, const MathEngine& engine) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Past the file-size limit a write then fails, and the save says so, instead of the signal
-  // ending the program with a temporary file left behind.
-  std::signal(SIGXFSZ, SIG_IGN);
-  HoldClosedStandardDescriptors();
+  termulo_cli::PrepareStandardStreams();
+  std::vector<std::string> arguments = termulo_cli::Utf8Arguments(argc, argv);
+  std::vector<char*> argumentPointers;
+  for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
+  argumentPointers.push_back(nullptr);
   Options options;
-  if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
+  const int count = static_cast<int>(arguments.size());
+  if (const int status = ParseOptions(count, argumentPointers.data(), options); status >= 0) {
+    return status;
+  }
 
-  Output output(isatty(STDOUT_FILENO) != 0);
+  Output output(termulo_cli::IsTerminal(termulo_cli::Stream::Output));
   if (options.help || options.version) {
     output.Text(options.help ? kUsage : "termulo-cli " TERMULO_VERSION "\n");
     return output.Flush() ? kExitOk : WriteFailed(output);
@@ -216,8 +195,9 @@ int main(int argc, char** argv) {
   }
 
   // Without the line editor a terminal is read like any other input.
-  const bool interactive = options.lines.empty() && isatty(STDIN_FILENO) != 0 &&
-                           isatty(STDOUT_FILENO) != 0 && termulo_cli::LoadLineEditor();
+  const bool interactive =
+      options.lines.empty() && termulo_cli::IsTerminal(termulo_cli::Stream::Input) &&
+      termulo_cli::IsTerminal(termulo_cli::Stream::Output) && termulo_cli::LoadLineEditor();
   int readError = 0;
   if (interactive) {
     readError = termulo_cli::RunInteractive(calculator, output);

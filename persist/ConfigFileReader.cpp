@@ -1,7 +1,5 @@
 #include "ConfigFileReader.h"
 
-#include <unistd.h>
-
 #include <cassert>
 #include <cstddef>
 #include <cstring>
@@ -9,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "WholeFile.h"
+#include "SafeFile.h"
 
 namespace {
 
@@ -69,15 +67,17 @@ bool ConfigFileReader::Read(const std::string& newPath) {
   path = newPath;
   failure.clear();
 
-  const int fd = OpenRegularFile(path, failure);
-  if (fd < 0) return false;
-  const bool result = ReadLines(fd);
-  close(fd);
+  FileReader file;
+  if (!file.Open(path)) {
+    failure = file.Failure();
+    return false;
+  }
+  const bool result = ReadLines(file);
   if (traceSink) Dump();
   return result;
 }
 
-bool ConfigFileReader::ReadLines(int fd) {
+bool ConfigFileReader::ReadLines(FileReader& file) {
   // Between two reads only the start of a line whose end has not come is kept: at most one
   // piece and the two CRs that may end the line, so that a line that goes on and on costs no
   // more memory than a short one.
@@ -110,7 +110,7 @@ bool ConfigFileReader::ReadLines(int fd) {
     std::memmove(buffer.get(), start, end - begin);
     end -= begin;
     begin = 0;
-    const ssize_t count = ReadSome(fd, buffer.get() + end, kReadSize - end);
+    const std::ptrdiff_t count = file.Read(buffer.get() + end, kReadSize - end);
     // A read error ends the file as its end does.
     if (count <= 0) break;
     end += static_cast<std::size_t>(count);

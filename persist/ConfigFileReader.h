@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+class FileReader;
+
 class ConfigFileReader {
  public:
   using TraceSink = std::function<void(std::string_view)>;
@@ -48,7 +50,7 @@ class ConfigFileReader {
 
  private:
   // Reads the lines of the open file; false at the line that stops the read.
-  bool ReadLines(int fd);
+  bool ReadLines(FileReader& file);
   // A line without its terminator, cut into pieces of kLongestLine.
   bool ProcessPieces(std::string_view line);
   // False when the line stops the read; `failure` then says why.

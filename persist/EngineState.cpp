@@ -9,11 +9,11 @@
 #include <string_view>
 #include <utility>
 
-#include "AtofNumber.h"
+#include "AtofEmulation.h"
 #include "ConfigFileReader.h"
 #include "MathEngine.h"
 #include "Numbers.h"
-#include "WholeFile.h"
+#include "SafeFile.h"
 
 namespace {
 

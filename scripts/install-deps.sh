@@ -23,8 +23,6 @@ for option in "$@"; do
       packages+=(openbox wmctrl)
       # The end-to-end test: the window on an X server of its own, driven through AT-SPI.
       packages+=(dbus-x11 at-spi2-core python3-pyatspi)
-      # The icon of termulo.exe, made from the drawing at build time.
-      packages+=(icoutils)
       ;;
     --bench)
       packages+=(libbenchmark-dev libmuparser-dev)

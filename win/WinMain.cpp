@@ -1,6 +1,7 @@
 // termulo.exe: the calculator as one modal dialog.
-#include <commctrl.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include "TermuloWindow.h"
 

@@ -12,6 +12,9 @@
 #   stderr-nonempty  present when standard error must say something, in words of the program's
 #              choosing; without either file standard error must stay empty.
 # Each TEXT must occur in standard output (for output whose wording is free, like --help).
+# For the Windows edition TERMULO_CASE_RUNNER names the emulator that starts CLI, and
+# TERMULO_CASE_CRLF=1 says that its text output ends lines with CR LF: the expected files are
+# compared with CR LF line ends then.
 set -u
 
 cli=$1
@@ -37,8 +40,23 @@ if [ -f "$case_dir/args" ]; then
   done < "$case_dir/args"
 fi
 
-"$cli" "$@" < "$input" > "$work/stdout" 2> "$work/stderr"
+${TERMULO_CASE_RUNNER:-} "$cli" "$@" < "$input" > "$work/stdout" 2> "$work/stderr"
 status=$?
+
+# What the case expects, with the line ends of the program under test.
+expected() {
+  if [ "${TERMULO_CASE_CRLF:-0}" = 1 ]; then
+    sed 's/$/\r/' "$case_dir/$1" > "$work/expected-$1"
+    # sed gives a last line without LF a CR it must not have.
+    if [ -n "$(tail -c 1 "$case_dir/$1")" ]; then
+      head -c -1 "$work/expected-$1" > "$work/expected-$1.cut"
+      mv "$work/expected-$1.cut" "$work/expected-$1"
+    fi
+    echo "$work/expected-$1"
+  else
+    echo "$case_dir/$1"
+  fi
+}
 
 failed=0
 expected_status=$(cat "$case_dir/status")
@@ -48,9 +66,10 @@ if [ "$status" != "$expected_status" ]; then
 fi
 
 if [ -f "$case_dir/stdout" ]; then
-  if ! cmp -s "$work/stdout" "$case_dir/stdout"; then
+  expected_stdout=$(expected stdout)
+  if ! cmp -s "$work/stdout" "$expected_stdout"; then
     echo "standard output differs (bytes expected <, got >):"
-    od -c "$case_dir/stdout" > "$work/expected.od"
+    od -c "$expected_stdout" > "$work/expected.od"
     od -c "$work/stdout" > "$work/actual.od"
     diff "$work/expected.od" "$work/actual.od" | head -40
     failed=1
@@ -68,9 +87,10 @@ while IFS= read -r text; do
 done < "$work/texts"
 
 if [ -f "$case_dir/stderr" ]; then
-  if ! cmp -s "$work/stderr" "$case_dir/stderr"; then
+  expected_stderr=$(expected stderr)
+  if ! cmp -s "$work/stderr" "$expected_stderr"; then
     echo "standard error differs:"
-    diff "$case_dir/stderr" "$work/stderr"
+    diff "$expected_stderr" "$work/stderr"
     failed=1
   fi
 elif [ -f "$case_dir/stderr-nonempty" ]; then

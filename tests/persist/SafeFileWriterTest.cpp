@@ -21,8 +21,8 @@
 
 #include "ChildProcess.h"
 #include "MathEngine.h"
+#include "SafeFile.h"
 #include "ScratchFolder.h"
-#include "WholeFile.h"
 
 namespace termulo_test {
 namespace {

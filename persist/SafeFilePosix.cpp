@@ -1,5 +1,3 @@
-#include "WholeFile.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,22 +12,34 @@
 #include <system_error>
 #include <utility>
 
+#include "SafeFile.h"
+
 namespace {
 
 std::string SystemReason(int error) { return std::generic_category().message(error); }
 
+// Keeps the system's reason for `error` in `failure`; false, for the caller to return.
+bool Fail(std::string& failure, int error) {
+  failure = SystemReason(error);
+  return false;
+}
+
 constexpr std::string_view kNotRegular = "not a regular file";
 
 // Where a save goes and which permissions the new file keeps. A symbolic link is followed so
-// that it survives the save. Anything but a regular file at the path is refused, since renaming
-// over it would replace a folder, a device or a pipe rather than write into it; so is a file the
-// caller may not write, which writing in place would not have changed either. On false
-// `failure` says why.
-bool PrepareTarget(const std::string& path, std::string& target, mode_t& mode, bool& keepMode,
-                   std::string& failure) {
+// that it survives the save, where the policy allows it. Anything but a regular file at the path
+// is refused, since renaming over it would replace a folder, a device or a pipe rather than
+// write into it; so is a file the caller may not write, which writing in place would not have
+// changed either. On false `failure` says why.
+bool PrepareTarget(const std::string& path, const SafeFileWriter::Policy& policy,
+                   std::string& target, mode_t& mode, bool& keepMode, std::string& failure) {
   target = path;
   struct stat info {};
   if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    if (!policy.followLink) {
+      failure = SystemReason(ELOOP);
+      return false;
+    }
     char* resolved = realpath(path.c_str(), nullptr);
     if (resolved == nullptr) {
       failure = SystemReason(errno);
@@ -136,17 +146,31 @@ int CreateUnnamedTemporary(const std::string& folder) {
   return fd;
 }
 
-constexpr std::size_t kBufferSize = 1 << 16;
-
 }  // namespace
 
-int OpenRegularFile(const std::string& path, std::string& failure) {
+struct SafeFileWriter::Platform {
+  int fd = -1;
+  mode_t mode = 0;
+  std::string temporaryName;
+  std::string target;
+  std::string folder;
+
+  // Gives the unnamed file a hidden name in the folder, from which Commit renames it; the errno
+  // value of a failure, else 0.
+  int LinkIn();
+};
+
+FileReader::~FileReader() {
+  if (handle >= 0) close(static_cast<int>(handle));
+}
+
+bool FileReader::Open(const std::string& path) {
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it changes nothing for
   // regular files.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     failure = SystemReason(errno);
-    return -1;
+    return false;
   }
   struct stat info {};
   const bool found = fstat(fd, &info) == 0;
@@ -159,53 +183,55 @@ int OpenRegularFile(const std::string& path, std::string& failure) {
       failure = kNotRegular;
     }
     close(fd);
-    return -1;
+    return false;
   }
-  return fd;
+  handle = fd;
+  return true;
 }
 
-ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
+std::ptrdiff_t FileReader::Read(char* buffer, std::size_t size) {
   for (;;) {
-    const ssize_t count = read(fd, buffer, size);
+    const ssize_t count = read(static_cast<int>(handle), buffer, size);
     if (count >= 0 || errno != EINTR) return count;
   }
 }
 
+SafeFileWriter::SafeFileWriter(Temporary kind) : kind(kind), platform(new Platform) {}
+
 SafeFileWriter::~SafeFileWriter() {
-  if (fd >= 0) close(fd);
-  if (!temporaryName.empty()) unlink(temporaryName.c_str());
+  if (platform->fd >= 0) close(platform->fd);
+  if (!platform->temporaryName.empty()) unlink(platform->temporaryName.c_str());
 }
 
-bool SafeFileWriter::Open(const std::string& path) {
+bool SafeFileWriter::Open(const std::string& path, Policy policy) {
+  Platform& file = *platform;
   bool keepMode = false;
-  if (!PrepareTarget(path, target, mode, keepMode, failure)) return false;
-  if (!keepMode) mode = NewFileMode();
-  folder = target.substr(0, target.rfind('/') + 1);
+  if (!PrepareTarget(path, policy, file.target, file.mode, keepMode, failure)) return false;
+  if (policy.ownerOnly) {
+    file.mode = 0600;
+  } else if (!keepMode) {
+    file.mode = NewFileMode();
+  }
+  file.folder = file.target.substr(0, file.target.rfind('/') + 1);
   // Any failure of an unnamed file, also one of the folder, is tried again with a named one,
   // which then gives the reason.
-  if (kind == Temporary::Unnamed) fd = CreateUnnamedTemporary(folder);
-  if (fd < 0) fd = CreateNamedTemporary(folder, temporaryName);
-  if (fd < 0) return Fail(errno);
+  if (kind == Temporary::Unnamed) file.fd = CreateUnnamedTemporary(file.folder);
+  if (file.fd < 0) file.fd = CreateNamedTemporary(file.folder, file.temporaryName);
+  if (file.fd < 0) return Fail(failure, errno);
   return true;
-}
-
-void SafeFileWriter::Put(std::string_view text) {
-  if (!Ok()) return;
-  buffer.append(text);
-  if (buffer.size() >= kBufferSize) Flush();
 }
 
 bool SafeFileWriter::Flush() {
   std::string_view rest = buffer;
   while (Ok() && !rest.empty()) {
-    const ssize_t count = write(fd, rest.data(), rest.size());
+    const ssize_t count = write(platform->fd, rest.data(), rest.size());
     if (count > 0) {
       rest.remove_prefix(static_cast<std::size_t>(count));
     } else if (count < 0 && errno == EINTR) {
       continue;
     } else {
       // A write that wrote nothing and reported nothing counts as a full disk.
-      Fail(count < 0 ? errno : ENOSPC);
+      Fail(failure, count < 0 ? errno : ENOSPC);
     }
   }
   buffer.clear();
@@ -214,17 +240,20 @@ bool SafeFileWriter::Flush() {
 
 bool SafeFileWriter::Commit() {
   if (!Flush()) return false;
+  Platform& file = *platform;
   // The permissions come before the file has a name that another could open.
-  if (fchmod(fd, mode) != 0 || fsync(fd) != 0) return Fail(errno);
-  if (temporaryName.empty() && !LinkIn()) return false;
-  const int closed = close(fd) == 0 ? 0 : errno;
-  fd = -1;
-  if (closed != 0) return Fail(closed);
-  if (rename(temporaryName.c_str(), target.c_str()) != 0) return Fail(errno);
-  temporaryName.clear();
+  if (fchmod(file.fd, file.mode) != 0 || fsync(file.fd) != 0) return Fail(failure, errno);
+  if (file.temporaryName.empty()) {
+    if (const int error = file.LinkIn(); error != 0) return Fail(failure, error);
+  }
+  const int closed = close(file.fd) == 0 ? 0 : errno;
+  file.fd = -1;
+  if (closed != 0) return Fail(failure, closed);
+  if (rename(file.temporaryName.c_str(), file.target.c_str()) != 0) return Fail(failure, errno);
+  file.temporaryName.clear();
   // The rename itself lasts only once the folder is on disk; the file is in place either way.
   const int folderFd =
-      open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      open(file.folder.empty() ? "." : file.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd >= 0) {
     fsync(folderFd);
     close(folderFd);
@@ -232,7 +261,7 @@ bool SafeFileWriter::Commit() {
   return true;
 }
 
-bool SafeFileWriter::LinkIn() {
+int SafeFileWriter::Platform::LinkIn() {
   // linkat cannot replace a file, so the name is a fresh one, and the rename replaces the
   // target.
   const std::string link = DescriptorLink(fd);
@@ -241,14 +270,9 @@ bool SafeFileWriter::LinkIn() {
     std::string candidate = names.Next();
     if (linkat(AT_FDCWD, link.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       temporaryName = std::move(candidate);
-      return true;
+      return 0;
     }
-    if (errno != EEXIST) return Fail(errno);
+    if (errno != EEXIST) return errno;
   }
-  return Fail(EEXIST);
-}
-
-bool SafeFileWriter::Fail(int error) {
-  failure = SystemReason(error);
-  return false;
+  return EEXIST;
 }

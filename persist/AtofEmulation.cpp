@@ -1,4 +1,4 @@
-#include "AtofNumber.h"
+#include "AtofEmulation.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,0 +1,34 @@
+// What termulo-cli needs of the system for its standard streams and its arguments. Each
+// platform has its own implementation (PlatformPosix.cpp, PlatformWindows.cpp).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace termulo_cli {
+
+enum class Stream { Input, Output, Error };
+
+// Sets up the standard streams before anything is read or written.
+void PrepareStandardStreams();
+
+// The arguments as UTF-8, the program's name first.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+// A terminal (a console) on that side.
+bool IsTerminal(Stream stream);
+
+// Whether standard input has something to read at once.
+bool InputWaiting();
+
+// Reads what comes next on standard input, waiting for it: the number of bytes, 0 at the end,
+// -1 with the errno value in `error`.
+std::ptrdiff_t ReadInput(char* buffer, std::size_t size, int& error);
+
+// Writes all of `text` to standard output with the platform's line ends; 0, or the errno value
+// of the failure.
+int WriteOutput(std::string_view text);
+
+}  // namespace termulo_cli
