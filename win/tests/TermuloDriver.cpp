@@ -112,22 +112,19 @@ bool WaitUntilGone(HWND window) {
 // The program under test and the controls of its main dialog.
 class Termulo {
  public:
-  Termulo(const std::wstring& program) {
+  // Started as the driver's debuggee, so that the driver receives its debug output. The thread
+  // that constructs it must take its debug events.
+  explicit Termulo(const std::wstring& program) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     std::wstring commandLine = L"\"" + program + L"\"";
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process)) {
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                        DEBUG_ONLY_THIS_PROCESS, nullptr, nullptr, &startup, &process)) {
       std::printf("cannot start the program (error %lu)\n", GetLastError());
-      return;
     }
-    WaitForInputIdle(process.hProcess, 30000);
   }
   ~Termulo() {
     if (!process.hProcess) return;
-    if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
-      TerminateProcess(process.hProcess, 99);
-    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
@@ -323,6 +320,46 @@ void CheckHelp(const Termulo& termulo, const std::function<void(HWND)>& close) {
         "the main dialog takes input again");
 }
 
+// Takes the debug events of the program until it ends; returns its debug output.
+std::string CollectDebugOutput(const Termulo& termulo) {
+  std::string output;
+  for (;;) {
+    DEBUG_EVENT event{};
+    if (!WaitForDebugEvent(&event, INFINITE)) return output;
+    DWORD continuation = DBG_CONTINUE;
+    switch (event.dwDebugEventCode) {
+      case CREATE_PROCESS_DEBUG_EVENT:
+        CloseHandle(event.u.CreateProcessInfo.hFile);
+        break;
+      case LOAD_DLL_DEBUG_EVENT:
+        CloseHandle(event.u.LoadDll.hFile);
+        break;
+      case OUTPUT_DEBUG_STRING_EVENT: {
+        const auto& text = event.u.DebugString;
+        std::string piece(text.nDebugStringLength, '\0');
+        SIZE_T read = 0;
+        ReadProcessMemory(termulo.Handle(), text.lpDebugStringData, piece.data(), piece.size(),
+                          &read);
+        piece.resize(strnlen(piece.c_str(), read));
+        output += piece;
+        break;
+      }
+      case EXCEPTION_DEBUG_EVENT:
+        // The program's own exceptions are its business; the first breakpoint is the debugger's.
+        if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) {
+          continuation = DBG_EXCEPTION_NOT_HANDLED;
+        }
+        break;
+      default:
+        break;
+    }
+    ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continuation);
+    if (event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT) return output;
+  }
+}
+
+void Scenario(Termulo& termulo, const std::wstring& scratch);
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -330,12 +367,33 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("usage: termulo-driver PATH_TO_TERMULO_EXE SCRATCH_FOLDER\n");
     return 2;
   }
-
-  const std::wstring scratch = argv[2];
   Termulo termulo(argv[1]);
   if (!termulo.Handle()) return 1;
+  std::thread person([&] {
+    Scenario(termulo, argv[2]);
+    // A scenario cut short leaves the program running.
+    if (WaitForSingleObject(termulo.Handle(), 0) == WAIT_TIMEOUT) {
+      TerminateProcess(termulo.Handle(), 99);
+    }
+  });
+  const std::string trace = CollectDebugOutput(termulo);
+  person.join();
+
+  // The trace lines of the engine, in the platform's debug output.
+  Check(trace.find("       +0.333333333333333 <- 1/3\n") != std::string::npos,
+        "the trace line of the result of 1/3");
+  Check(trace.find("MathEngine destruction: used ") != std::string::npos,
+        "the engine's closing trace lines: the dialog destroyed its engine");
+
+  std::printf("%d passed, %d failed\n", passed, failed);
+  return failed == 0 ? 0 : 1;
+}
+
+namespace {
+
+void Scenario(Termulo& termulo, const std::wstring& scratch) {
   termulo.main = WaitForDialog(termulo.Id(), kMainCaption);
-  if (!termulo.main) return 1;
+  if (!termulo.main) return;
   const HWND expression = termulo.Control(kExpression);
 
   // First display.
@@ -525,7 +583,6 @@ int wmain(int argc, wchar_t** argv) {
   DWORD status = 259;
   GetExitCodeProcess(termulo.Handle(), &status);
   Check(ended && status == 0, "the program ends with status 0, not " + std::to_string(status));
-
-  std::printf("%d passed, %d failed\n", passed, failed);
-  return failed == 0 ? 0 : 1;
 }
+
+}  // namespace
