@@ -98,6 +98,9 @@ std::string ControlStyles(const ControlTemplate& control) {
   styles.Add(edit && (style & termulo::kAutoHScroll), "ES_AUTOHSCROLL");
   styles.Add(style & termulo::kBorder, "WS_BORDER");
   styles.Add(style & termulo::kVScroll, "WS_VSCROLL");
+  // A multi-line field with a scroll bar takes text beyond its visible lines and scrolls to it.
+  styles.Add(control.kind == ControlKind::MultiLineEdit && (style & termulo::kVScroll),
+             "ES_AUTOVSCROLL");
   styles.Add(style & termulo::kGroup, "WS_GROUP");
   styles.Add(style & termulo::kTabStop, "WS_TABSTOP");
   return styles.Text();
