@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "LanguageNames.h"
+
 namespace termulo_cli {
 namespace {
 
@@ -76,12 +78,14 @@ bool IsNameCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// What Tab offers for `word`: the functions (with the statistics calls and the keywords),
-// variables and macros that the engine knows now and whose names begin with `word`, sorted.
+// What Tab offers for `word`: the language's own names (functions, statistics calls and
+// keywords) and the variables and macros that the engine knows now, whose names begin with
+// `word`, sorted.
 std::vector<std::string> Completions(const MathEngine& engine, std::string_view word) {
   std::vector<std::string> names;
+  for (const LanguageName& entry : kLanguageNames) names.emplace_back(entry.name);
   NameCollector collector(names);
-  for (SymbolKind kind : {SymbolKind::Function, SymbolKind::Variable, SymbolKind::Macro}) {
+  for (SymbolKind kind : {SymbolKind::Variable, SymbolKind::Macro}) {
     engine.FillNameList(collector, kind);
   }
   std::erase_if(names, [word](const std::string& name) { return !name.starts_with(word); });

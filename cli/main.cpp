@@ -11,6 +11,7 @@
 #include "Interactive.h"
 #include "Platform.h"
 #include "Session.h"
+#include "StateMessages.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ int main(int argc, char** argv) {
   }
 
   if (!options.loadPath.empty() && !engine.LoadState(options.loadPath)) {
-    return StateFailed("Der Zustand von MathEngine() konnte nicht geladen werden !", engine);
+    return StateFailed(termulo::kLoadFailedMessage, engine);
   }
 
   // Without the line editor a terminal is read like any other input.
@@ -216,7 +217,7 @@ int main(int argc, char** argv) {
   }
 
   if (!options.savePath.empty() && !engine.SaveState(options.savePath)) {
-    return StateFailed("Der Zustand von MathEngine() konnte nicht gespeichert werden !", engine);
+    return StateFailed(termulo::kSaveFailedMessage, engine);
   }
   return calculator.AllSucceeded() ? kExitOk : kExitLineFailed;
 }

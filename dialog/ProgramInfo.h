@@ -1,4 +1,5 @@
-// Name, version and copyright notice of the program, as the dialogs show them (UTF-8).
+// Name, version and copyright notice of the program, as the dialogs show them (UTF-8). Defined
+// with the templates, whose captions hold them.
 #pragma once
 
 #include <string_view>

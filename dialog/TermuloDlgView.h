@@ -1,4 +1,4 @@
-// What TermuloDlgPresenter asks of the main dialog's window, beyond the operations on fields:
+// What TermuloDlgPresenter asks of the main dialog's window: its fields and their selection,
 // the drop-down lists, the file dialogs, the message boxes, the help dialog and the system menu.
 #pragma once
 
@@ -12,11 +12,32 @@
 
 namespace termulo {
 
+// A selection of an edit field in the toolkit's character positions (UTF-16 code units, as
+// Utf16Length counts them). start == end when nothing is selected; the caret is then at start.
+struct TextSelection {
+  int start = 0;
+  int end = 0;
+};
+
 // The button of a message box that the user pressed; None when the box closed otherwise.
-enum class Answer { Ok, Yes, No, None };
+enum class Answer { Yes, No, None };
 
 class TermuloDlgView : public DialogView {
  public:
+  // Adds `text` at the end of a multi-line field, leaving what it holds as it is.
+  virtual void AppendText(ControlId field, std::string_view text) = 0;
+
+  virtual TextSelection GetSelection(ControlId field) = 0;
+  // Replaces the selection (the empty one at the caret too) by `text`, as one step that the
+  // field's undo takes back.
+  virtual void ReplaceSelection(ControlId field, std::string_view text) = 0;
+  // start == end places the caret; the caret is scrolled into view.
+  virtual void SetSelection(ControlId field, TextSelection selection) = 0;
+  // Puts the caret after the last character and scrolls it into view.
+  virtual void MoveCaretToEnd(ControlId field) = 0;
+
+  virtual void EnableControl(ControlId control, bool enabled) = 0;
+
   // The drop-down list `list` as the engine fills and keeps it; it lives as long as the view.
   virtual NameList& List(ControlId list) = 0;
   // The text of the list's chosen entry; empty when nothing is chosen.

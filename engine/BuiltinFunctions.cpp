@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace {
+namespace builtin {
 
 // The angle and circle functions use this fixed pi, never the symbol `pi`, which a state
 // file may change. Their order of operations is part of their results.
@@ -29,12 +29,4 @@ double Tan(double x) { return std::tan(x); }
 double Tanh(double x) { return std::tanh(x); }
 double Sqrt(double x) { return std::sqrt(x); }
 
-}  // namespace
-
-const std::array<BuiltinFunction, 19> kBuiltinFunctions = {{
-    {"acos", Acos},       {"asin", Asin},       {"atan", Atan},     {"cos", Cos},
-    {"cosh", Cosh},       {"deg2rad", Deg2Rad}, {"exp", Exp},       {"fabs", Fabs},
-    {"gon2deg", Gon2Deg}, {"gon2rad", Gon2Rad}, {"kf", CircleArea}, {"ku", CircleCircumference},
-    {"ln", Log},          {"log10", Log10},     {"sin", Sin},       {"sinh", Sinh},
-    {"tan", Tan},         {"tanh", Tanh},       {"sqrt", Sqrt},
-}};
+}  // namespace builtin

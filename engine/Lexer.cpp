@@ -1,6 +1,7 @@
 #include "Lexer.h"
 
 #include "Grammar.h"
+#include "LanguageNames.h"
 #include "Numbers.h"
 
 namespace {
@@ -56,8 +57,8 @@ int Lexer::NextToken(TokenValue& value) {
 
   const std::string_view identifier = ReadName();
   if (identifier.size() > kMaxNameLength) return Fail(StatusNameTooLong);
-  if (identifier == "undef") return ReadUndef(value);
-  if (identifier == "def") {
+  if (identifier == kRemovalKeyword) return ReadUndef(value);
+  if (identifier == kDeclarationKeyword) {
     declarationPending = true;
     SkipBlanks();
     const std::string_view name = ReadName();

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "BuiltinFunctions.h"
+#include "LanguageNames.h"
 #include "Lexer.h"
 #include "Numbers.h"
 
@@ -46,8 +47,8 @@ MathEngine::MathEngine() {
 
   DefineVariable("pi", kPi, true);
   DefineVariable("e", kE, true);
-  for (const BuiltinFunction& builtin : kBuiltinFunctions) {
-    RegisterFunction(builtin.name, builtin.function);
+  for (const LanguageName& entry : kLanguageNames) {
+    if (entry.kind == LanguageNameKind::Function) RegisterFunction(entry.name, entry.function);
   }
 }
 
@@ -309,9 +310,11 @@ int MathEngine::FillNameList(NameList& list, SymbolKind kind) const {
       ++count;
     }
   }
+  // The functions are in the table above; the language's other names are listed with them.
   if (kind == SymbolKind::Function) {
-    for (std::string_view extra : {"@miw", "@var", "@stw", "@stf", "undef", "def"}) {
-      list.Add(extra);
+    for (const LanguageName& entry : kLanguageNames) {
+      if (entry.kind == LanguageNameKind::Function) continue;
+      list.Add(entry.name);
       ++count;
     }
   }

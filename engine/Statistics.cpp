@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "LanguageNames.h"
 #include "MathEngine.h"
 #include "Numbers.h"
 
@@ -81,22 +82,19 @@ std::string FormatStatisticsValue(double value) {
 bool MathEngine::ParseStatisticsCall(std::string_view line, StatisticsCall& call) {
   const std::size_t at = line.find('@');
   if (at == std::string_view::npos) return false;
-  const std::string_view name = line.substr(at, 4);
-  if (name == "@miw") {
-    call.kind = StatisticsKind::Mean;
-  } else if (name == "@var") {
-    call.kind = StatisticsKind::Variance;
-  } else if (name == "@stw") {
-    call.kind = StatisticsKind::StandardDeviation;
-  } else if (name == "@stf") {
-    call.kind = StatisticsKind::StandardError;
-  } else {
-    return false;
+  const LanguageName* called = nullptr;
+  for (const LanguageName& entry : kLanguageNames) {
+    if (entry.kind == LanguageNameKind::Statistics && line.substr(at).starts_with(entry.name)) {
+      called = &entry;
+      break;
+    }
   }
+  if (called == nullptr) return false;
+  call.kind = called->statistics;
 
   call.numbers.clear();
   call.start = at;
-  std::size_t position = at + 4;
+  std::size_t position = at + called->name.size();
   while (position < line.size() && line[position] != ';') {
     const char c = line[position];
     if (c == ' ' || c == '\t') {

@@ -16,8 +16,8 @@ constexpr int kCaptionPadding = 2;
 
 }  // namespace
 
-QFont DialogFont() {
-  QFont font(QStringLiteral("Sans Serif"), 10);
+QFont DialogFont(int points) {
+  QFont font(QStringLiteral("Sans Serif"), points);
   font.setStyleHint(QFont::SansSerif);
   return font;
 }

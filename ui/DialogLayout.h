@@ -9,8 +9,8 @@
 
 class QWidget;
 
-// The font of both dialogs: the system's sans-serif at 10 points.
-QFont DialogFont();
+// The font of the dialogs: the system's sans-serif at the size that the template gives.
+QFont DialogFont(int points);
 
 // A caption without its shortcut marks, as the toolkit draws it ("&&" stands for "&").
 QString WithoutMnemonic(const QString& caption);

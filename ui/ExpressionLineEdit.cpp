@@ -6,8 +6,6 @@
 
 namespace {
 
-const QString kLineBreak = QStringLiteral("\r\n");
-
 // Turns every line break into a blank. Every change of the field's text passes a validator,
 // whether typed, pasted, dropped or set, so this one place covers them all.
 class SingleLineValidator : public QValidator {
@@ -55,16 +53,6 @@ void ExpressionLineEdit::RestoreSelection() {
   if (!hasFocus()) setSelection(keptAnchor, keptCaret - keptAnchor);
 }
 
-void ExpressionLineEdit::SetRecallSource(const QString& history) {
-  recallSource = &history;
-  ForgetRecall();
-}
-
-void ExpressionLineEdit::ForgetRecall() {
-  recalledEntry = -1;
-  draft.clear();
-}
-
 void ExpressionLineEdit::focusOutEvent(QFocusEvent* event) {
   keptCaret = cursorPosition();
   keptAnchor = keptCaret;
@@ -77,50 +65,13 @@ void ExpressionLineEdit::focusOutEvent(QFocusEvent* event) {
 void ExpressionLineEdit::keyPressEvent(QKeyEvent* event) {
   if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     if (event->key() == Qt::Key_Up) {
-      RecallOlder();
+      Q_EMIT upPressed();
       return;
     }
     if (event->key() == Qt::Key_Down) {
-      RecallNewer();
+      Q_EMIT downPressed();
       return;
     }
   }
   QLineEdit::keyPressEvent(event);
-}
-
-// An entry is CR LF, the line, CR LF, a tab and the value; neither the line nor the value holds
-// a CR LF, so the breaks alone find the entries.
-void ExpressionLineEdit::RecallOlder() {
-  if (!recallSource) return;
-  const qsizetype end = recalledEntry < 0 ? recallSource->size() : recalledEntry;
-  if (end < 2) return;
-  const qsizetype valueBreak = recallSource->lastIndexOf(kLineBreak, end - 1);
-  if (valueBreak < 2) return;
-  const qsizetype entry = recallSource->lastIndexOf(kLineBreak, valueBreak - 1);
-  if (entry < 0) return;
-  if (recalledEntry < 0) draft = text();
-  recalledEntry = entry;
-  setText(RecalledLine(entry));
-}
-
-void ExpressionLineEdit::RecallNewer() {
-  if (!recallSource || recalledEntry < 0) return;
-  const qsizetype valueBreak = recallSource->indexOf(kLineBreak, recalledEntry + 2);
-  const qsizetype next =
-      valueBreak < 0 ? -1 : recallSource->indexOf(kLineBreak, valueBreak + kLineBreak.size());
-  if (next < 0) {
-    const QString typed = draft;
-    ForgetRecall();
-    setText(typed);
-    return;
-  }
-  recalledEntry = next;
-  setText(RecalledLine(next));
-}
-
-QString ExpressionLineEdit::RecalledLine(qsizetype entry) const {
-  const qsizetype start = entry + kLineBreak.size();
-  const qsizetype valueBreak = recallSource->indexOf(kLineBreak, start);
-  return valueBreak < 0 ? recallSource->sliced(start)
-                        : recallSource->sliced(start, valueBreak - start);
 }

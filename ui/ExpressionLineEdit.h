@@ -11,8 +11,7 @@
 // Takes lines of any length and never holds a line break: a pasted or dropped CR, LF or CR LF
 // becomes one blank, so that the field shows the line that is calculated.
 //
-// Up and Down bring back the lines of a history text, newest first, like a shell; Down past the
-// newest line brings back what was typed before the first Up.
+// Up and Down, without a modifier, are reported to the dialog, which brings back earlier lines.
 class ExpressionLineEdit : public QLineEdit {
   Q_OBJECT
 
@@ -23,27 +22,15 @@ class ExpressionLineEdit : public QLineEdit {
   // with the focus keeps its own.
   void RestoreSelection();
 
-  // The text whose lines Up and Down bring back: entries made of CR LF, the line, CR LF, a tab
-  // and the value. It must outlive the field.
-  void SetRecallSource(const QString& history);
-  // The next Up starts again from the newest line; call it whenever the history or the line
-  // changes other than by recalling.
-  void ForgetRecall();
+ Q_SIGNALS:
+  void upPressed();
+  void downPressed();
 
  protected:
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void RecallOlder();
-  void RecallNewer();
-  QString RecalledLine(qsizetype entry) const;
-
   int keptAnchor = 0;
   int keptCaret = 0;
-  const QString* recallSource = nullptr;
-  // Where the entry shown starts in the history text; -1 while the field holds the user's own
-  // line, which `draft` keeps during a recall.
-  qsizetype recalledEntry = -1;
-  QString draft;
 };

@@ -1,31 +1,33 @@
-// The help dialog: how to write expressions, and the program's name, version and copyright.
+// The help dialog in Qt: the view of InfoDlgPresenter, built from its template.
 #pragma once
 
 #include <QDialog>
-#include <QString>
+#include <string>
+#include <string_view>
 
 #include "DialogLayout.h"
+#include "DialogView.h"
+#include "InfoDlgPresenter.h"
+#include "TemplateWidgets.h"
 
-class QPlainTextEdit;
-
-class InfoDlg : public QDialog {
+class InfoDlg : public QDialog, public termulo::DialogView {
   Q_OBJECT
 
  public:
   explicit InfoDlg(QWidget* parent = nullptr);
 
-  // Writes helpText into HelpTextEdit (toFields true) or reads it back.
-  void ExchangeData(bool toFields);
   void accept() override;
 
-  // The help text, with CR LF line breaks.
-  static QString HelpText();
-
+  termulo::InfoDlgPresenter& Presenter() { return presenter; }
   const DialogLayout& Layout() const { return layout; }
 
-  QString helpText;
+  // DialogView
+  std::string GetText(termulo::ControlId field) const override;
+  void SetText(termulo::ControlId field, std::string_view text) override;
+  void SetFocus(termulo::ControlId control) override;
 
  private:
-  QPlainTextEdit* HelpTextEdit;
   DialogLayout layout;
+  TemplateWidgets controls;
+  termulo::InfoDlgPresenter presenter;
 };

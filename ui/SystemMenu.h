@@ -1,12 +1,10 @@
-// The window's system menu, to which the program adds its own commands. Only Windows lets a
-// program into that menu; where the window manager owns it, the window's context menu (right
-// click) holds the program's commands instead.
+// The window's system menu, to which the program adds its own commands. Where the window manager
+// owns that menu, the window's context menu (right click) holds the program's commands instead.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <memory>
 
 class QMenu;
 class QWidget;
@@ -15,11 +13,10 @@ class SystemMenu : public QObject {
   Q_OBJECT
 
  public:
-  // Gets the command id and its parameter; returns false to leave the command to the toolkit.
-  using Handler = std::function<bool(int id, qintptr parameter)>;
+  // Gets the id of the chosen command.
+  using Handler = std::function<void(int id)>;
 
   SystemMenu(QWidget& window, Handler handler);
-  ~SystemMenu() override;
 
   void AppendSeparator();
   void AppendItem(int id, const QString& text);
@@ -30,7 +27,5 @@ class SystemMenu : public QObject {
  private:
   QWidget& window;
   Handler handler;
-  QMenu* menu = nullptr;
-  class NativeCommands;
-  std::unique_ptr<NativeCommands> nativeCommands;
+  QMenu* menu;
 };

@@ -4,11 +4,12 @@
 #include <QLocale>
 
 #include "ProgramInfo.h"
+#include "TemplateWidgets.h"
 #include "TermuloDlg.h"
 #include "UserPrompts.h"
 
 TermuloApp::TermuloApp(int& argc, char** argv) : QApplication(argc, argv) {
-  setApplicationName(kProgramName);
+  setApplicationName(FromUtf8(termulo::kProgramName));
   setApplicationVersion(QStringLiteral(TERMULO_VERSION));
   // Lets the desktop find the icon and name of the installed entry for the window.
   setDesktopFileName(QStringLiteral("de.termulo.Termulo"));

@@ -5,89 +5,24 @@
 #include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <algorithm>
-#include <string>
 
+#include "AppIcon.h"
 #include "ExpressionLineEdit.h"
 #include "InfoDlg.h"
 #include "NameComboBox.h"
-#include "ProgramInfo.h"
 #include "SystemMenu.h"
 #include "Trace.h"
 #include "UserPrompts.h"
 
+using termulo::ControlId;
+
 namespace {
-
-const QString kInfoMenuText = QStringLiteral("Inf&o über Termulo...");
-const QString kLoadFailed =
-    QStringLiteral("Der Zustand von MathEngine() konnte nicht geladen werden !");
-const QString kSaveFailed =
-    QStringLiteral("Der Zustand von MathEngine() konnte nicht gespeichert werden !");
-const QString kClearHistoryQuestion =
-    QStringLiteral("Soll die Anzeige zur Abfolge berechneter Ausdrücke gelöscht werden ?");
-
-FileDialogSettings StateFileDialog(FileDialogSettings::Kind kind) {
-  FileDialogSettings settings;
-  settings.kind = kind;
-  settings.title = kind == FileDialogSettings::Kind::Open
-                       ? QStringLiteral("Zu lesende Datendatei auswählen")
-                       : QStringLiteral("Zu schreibende Datendatei auswählen");
-  settings.initialName = QStringLiteral("default");
-  settings.filters = {QStringLiteral("Termulo Dateien (*.tul)"),
-                      QStringLiteral("Alle Dateien (*.*)")};
-  settings.defaultSuffix = QStringLiteral("tul");
-  return settings;
-}
-
-// The text of the history field: the field breaks lines at LF alone.
-QString ForDisplay(QString text) {
-  return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-QLineEdit* NewDisplay(QWidget* parent, const char* name) {
-  auto* field = new QLineEdit(parent);
-  field->setObjectName(QLatin1String(name));
-  field->setReadOnly(true);
-  // Read-only fields are tab stops too, so that their text can be reached and copied.
-  field->setFocusPolicy(Qt::StrongFocus);
-  return field;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QLatin1String(name));
-  return button;
-}
-
-NameComboBox* NewList(QWidget* parent, const char* name) {
-  auto* list = new NameComboBox(parent);
-  list->setObjectName(QLatin1String(name));
-  return list;
-}
-
-// The engine's texts are UTF-8.
-std::string ToEngine(const QString& text) { return text.toStdString(); }
-
-QString FromEngine(const std::string& text) { return QString::fromStdString(text); }
-
-// Sets the text of a field and shows it from its beginning.
-void ShowText(QLineEdit& field, const QString& text) {
-  field.setText(text);
-  field.setCursorPosition(0);
-}
-
-// The name under which screen readers announce a control: its label without the colon.
-QString NameFromLabel(const QString& label) {
-  QString name = WithoutMnemonic(label);
-  if (name.endsWith(u':')) name.chop(1);
-  return name;
-}
 
 // The mouse pointer shows that the program works, for as long as the object lives.
 class BusyCursor {
@@ -103,137 +38,80 @@ class BusyCursor {
 TermuloDlg::TermuloDlg(UserPrompts& prompts)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      appIcon(AppIcon()),
       prompts(prompts),
-      layout(*this, 370, 256) {
-  setWindowTitle(kProgramName + QStringLiteral(" – ") + kCopyrightNotice);
-  setFont(DialogFont());
-  engine.SetTraceSink(WriteTrace);
-
-  // Created in tab order; the `layout.Place` calls below give each control its position and size
-  // in dialog units, in the same order.
-  ExpressionEdit = new ExpressionLineEdit(this);
-  ExpressionEdit->setObjectName(QStringLiteral("ExpressionEdit"));
-  FunctionList = NewList(this, "FunctionList");
-  QPushButton* insertFunctionButton = NewButton(this, "InsertFunctionButton", "&1 Einfügen");
-  MacroList = NewList(this, "MacroList");
-  InsertMacroButton = NewButton(this, "InsertMacroButton", "&2 Einfügen");
-  MacroContentEdit = NewDisplay(this, "MacroContentEdit");
-  VariableList = NewList(this, "VariableList");
-  QPushButton* insertVariableButton = NewButton(this, "InsertVariableButton", "&3 Einfügen");
-  VariableValueEdit = NewDisplay(this, "VariableValueEdit");
-  ResultEdit = NewDisplay(this, "ResultEdit");
-  HistoryEdit = new QPlainTextEdit(this);
-  HistoryEdit->setObjectName(QStringLiteral("HistoryEdit"));
-  QPushButton* exitButton = NewButton(this, "ExitButton", "Termulo b&eenden");
-  QPushButton* helpButton = NewButton(this, "HelpButton", "&Hilfe und Programminfo");
-  QPushButton* calculateButton = NewButton(this, "CalculateButton", "Ausdruck &berechnen");
-  QPushButton* loadButton = NewButton(this, "LoadButton", "Zustand &laden");
-  QPushButton* saveButton = NewButton(this, "SaveButton", "Zustand &speichern");
-
-  layout.Place(ExpressionEdit, 10, 15, 250, 12);
-  layout.Place(FunctionList, 65, 35, 90, 12);
-  layout.Place(insertFunctionButton, 155, 35, 35, 12);
-  layout.Place(MacroList, 65, 50, 90, 12);
-  layout.Place(InsertMacroButton, 155, 50, 35, 12);
-  layout.Place(MacroContentEdit, 65, 65, 195, 12);
-  layout.Place(VariableList, 65, 80, 90, 12);
-  layout.Place(insertVariableButton, 155, 80, 35, 12);
-  layout.Place(VariableValueEdit, 65, 95, 81, 12);
-  layout.Place(ResultEdit, 10, 125, 250, 12);
-  layout.Place(HistoryEdit, 10, 155, 250, 90);
-  layout.Place(exitButton, 283, 15, 80, 12);
-  layout.Place(helpButton, 283, 30, 80, 12);
-  layout.Place(calculateButton, 283, 60, 80, 12);
-  layout.Place(loadButton, 283, 90, 80, 12);
-  layout.Place(saveButton, 283, 105, 80, 12);
-
-  const struct {
-    const char* text;
-    int x, y, width, height;
-    QWidget* control;
-  } labels[] = {
-      {"Zu berechnenden Ausdruck eingeben:", 10, 5, 123, 8, ExpressionEdit},
-      {"Berechnungsergebnis:", 10, 115, 72, 8, ResultEdit},
-      {"Funktionen:", 10, 35, 35, 8, FunctionList},
-      {"Variablen:", 10, 80, 32, 8, VariableList},
-      {"Wert:", 10, 95, 17, 8, VariableValueEdit},
-      {"Funktionsmakros:", 10, 50, 54, 8, MacroList},
-      {"Makroinhalt:", 10, 65, 37, 8, MacroContentEdit},
-      {"Abfolge berechneter Ausdrücke und deren Ergebnisse:", 10, 145, 165, 8, HistoryEdit},
-  };
-  for (const auto& label : labels) {
-    auto* text = new QLabel(QString::fromUtf8(label.text), this);
-    text->setTextFormat(Qt::PlainText);
-    // The label names its control for screen readers. A name taken from the label alone would
-    // keep the colon, and a drop-down list reports its entry as its name on some platforms, so
-    // the name is set as well.
-    text->setBuddy(label.control);
-    label.control->setAccessibleName(NameFromLabel(text->text()));
-    layout.Place(text, label.x, label.y, label.width, label.height);
-  }
+      layout(*this, termulo::kTermuloDlgTemplate.width, termulo::kTermuloDlgTemplate.height),
+      controls(*this, termulo::kTermuloDlgTemplate, layout),
+      systemMenu(new SystemMenu(*this, [this](int id) { presenter.OnSystemCommand(id); })),
+      presenter(*this) {
+  presenter.Engine().SetTraceSink(WriteTrace);
 
   // Typed lines can be a million characters long. Kerning and ligatures, which only polish the
   // look of Latin text, would make showing such a line several times slower.
-  for (QWidget* lineField :
-       {static_cast<QWidget*>(ExpressionEdit), static_cast<QWidget*>(HistoryEdit)}) {
-    QFont plain = lineField->font();
+  for (ControlId lineField : {ControlId::ExpressionEdit, ControlId::HistoryEdit}) {
+    QWidget* field = controls.Get(lineField);
+    QFont plain = field->font();
     plain.setStyleStrategy(QFont::PreferNoShaping);
-    lineField->setFont(plain);
-  }
-  HistoryEdit->setReadOnly(true);
-  HistoryEdit->setUndoRedoEnabled(false);
-  HistoryEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
-  HistoryEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  HistoryEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  HistoryEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  HistoryEdit->setFocusPolicy(Qt::StrongFocus);
-  HistoryEdit->setTabChangesFocus(true);
-  calculateButton->setDefault(true);
-  ExpressionEdit->SetRecallSource(historyText);
-  for (QWidget* control :
-       {static_cast<QWidget*>(ExpressionEdit), static_cast<QWidget*>(FunctionList),
-        static_cast<QWidget*>(MacroList), static_cast<QWidget*>(VariableList)}) {
-    control->installEventFilter(this);
+    field->setFont(plain);
   }
   layout.Apply();
-  for (NameComboBox* list : {FunctionList, MacroList, VariableList}) {
-    // The open part is a list that scrolls below the closed box, not a menu of every entry.
-    list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+  for (ControlId control : {ControlId::ExpressionEdit, ControlId::FunctionList,
+                            ControlId::MacroList, ControlId::VariableList}) {
+    controls.Get(control)->installEventFilter(this);
   }
 
-  connect(calculateButton, &QPushButton::clicked, this, &TermuloDlg::OnCalculate);
-  connect(exitButton, &QPushButton::clicked, this, &TermuloDlg::reject);
-  connect(helpButton, &QPushButton::clicked, this, &TermuloDlg::OnHelp);
-  connect(insertFunctionButton, &QPushButton::clicked, this, &TermuloDlg::OnInsertFunction);
-  connect(InsertMacroButton, &QPushButton::clicked, this, &TermuloDlg::OnInsertMacro);
-  connect(insertVariableButton, &QPushButton::clicked, this, &TermuloDlg::OnInsertVariable);
+  using Presenter = termulo::TermuloDlgPresenter;
+  const struct {
+    ControlId button;
+    void (Presenter::*handler)();
+  } clicks[] = {
+      {ControlId::CalculateButton, &Presenter::OnCalculate},
+      {ControlId::HelpButton, &Presenter::OnHelp},
+      {ControlId::InsertFunctionButton, &Presenter::OnInsertFunction},
+      {ControlId::InsertMacroButton, &Presenter::OnInsertMacro},
+      {ControlId::InsertVariableButton, &Presenter::OnInsertVariable},
+      {ControlId::LoadButton, &Presenter::OnLoadState},
+      {ControlId::SaveButton, &Presenter::OnSaveState},
+  };
+  for (const auto& click : clicks) {
+    connect(controls.Get<QPushButton>(click.button), &QPushButton::clicked, this,
+            [this, handler = click.handler] { (presenter.*handler)(); });
+  }
+  // The cancel command ends the dialog at once.
+  connect(controls.Get<QPushButton>(ControlId::ExitButton), &QPushButton::clicked, this,
+          &TermuloDlg::reject);
   // `activated` reports only the user's choices, not the engine's changes of the lists.
-  connect(VariableList, &QComboBox::activated, this, &TermuloDlg::ShowVariableValue);
-  connect(MacroList, &QComboBox::activated, this, &TermuloDlg::ShowMacroContent);
-  connect(loadButton, &QPushButton::clicked, this, &TermuloDlg::OnLoadState);
-  connect(saveButton, &QPushButton::clicked, this, &TermuloDlg::OnSaveState);
+  connect(ListWidget(ControlId::VariableList), &QComboBox::activated, this,
+          [this] { presenter.ShowVariableValue(); });
+  connect(ListWidget(ControlId::MacroList), &QComboBox::activated, this,
+          [this] { presenter.ShowMacroContent(); });
+  auto* expression = controls.Get<ExpressionLineEdit>(ControlId::ExpressionEdit);
+  connect(expression, &ExpressionLineEdit::upPressed, this, [this] { presenter.OnRecallOlder(); });
+  connect(expression, &ExpressionLineEdit::downPressed, this,
+          [this] { presenter.OnRecallNewer(); });
 
-  systemMenu = new SystemMenu(
-      *this, [this](int id, qintptr parameter) { return OnSystemCommand(id, parameter); });
-  Initialize();
+  setWindowIcon(AppIcon());
+  presenter.Initialize();
   FitOpenLists();
 }
 
+TermuloDlg::~TermuloDlg() = default;
+
 void TermuloDlg::FitOpenLists() {
-  // Each list has 80 dialog units for the closed box and the open part together; the box takes the
-  // 12 of its `layout.Place` call.
+  // Each list's template height holds the closed box and the open part together.
+  const termulo::ControlTemplate* function =
+      termulo::FindControl(termulo::kTermuloDlgTemplate, ControlId::FunctionList);
+  const int openHeight =
+      layout.ToPixels(QRect(0, 0, 1, function->rect.height - TemplateWidgets::kClosedListHeight))
+          .height();
   // Rows are measured on FunctionList, which is never empty.
-  const int openHeight = layout.ToPixels(QRect(0, 0, 1, 80 - 12)).height();
-  const int rowHeight = std::max(1, FunctionList->view()->sizeHintForRow(0));
-  const auto* openPart = qobject_cast<const QFrame*>(FunctionList->view()->parentWidget());
+  NameComboBox* functions = ListWidget(ControlId::FunctionList);
+  const int rowHeight = std::max(1, functions->view()->sizeHintForRow(0));
+  const auto* openPart = qobject_cast<const QFrame*>(functions->view()->parentWidget());
   const int frame = openPart ? 2 * openPart->frameWidth() : 0;
-  for (NameComboBox* list : {FunctionList, MacroList, VariableList}) {
-    list->setMaxVisibleItems(std::max(1, (openHeight - frame) / rowHeight));
+  for (ControlId list : {ControlId::FunctionList, ControlId::MacroList, ControlId::VariableList}) {
+    ListWidget(list)->setMaxVisibleItems(std::max(1, (openHeight - frame) / rowHeight));
   }
 }
-
-TermuloDlg::~TermuloDlg() = default;
 
 // Alt with a key belongs to the shortcuts of the buttons. When no enabled button takes it (the
 // button is disabled, or no caption has that letter) it must not type into the field or search a
@@ -248,159 +126,118 @@ bool TermuloDlg::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TermuloDlg::Initialize() {
-  ExchangeData(true);
-  systemMenu->AppendSeparator();
-  systemMenu->AppendItem(InfoMenuCommand, kInfoMenuText);
-  setWindowIcon(appIcon);
-  engine.FillNameList(*FunctionList, SymbolKind::Function);
-  FunctionList->Select(0);
-  engine.FillNameList(*VariableList, SymbolKind::Variable);
-  VariableList->Select(0);
-  engine.FillNameList(*MacroList, SymbolKind::Macro);
-  MacroList->Select(0);
-  engine.AttachVariableList(*VariableList);
-  engine.AttachMacroList(*MacroList);
-  ShowVariableValue();
-  ShowMacroContent();
-  ExpressionEdit->setFocus();
+NameComboBox* TermuloDlg::ListWidget(ControlId list) const {
+  return controls.Get<NameComboBox>(list);
 }
 
-void TermuloDlg::ExchangeData(bool toFields) {
-  if (toFields) {
-    if (ExpressionEdit->text() != expressionText) ExpressionEdit->setText(expressionText);
-    if (ResultEdit->text() != resultText) ShowText(*ResultEdit, resultText);
-    ShowHistory();
+std::string TermuloDlg::GetText(ControlId field) const {
+  QWidget* control = controls.Get(field);
+  if (auto* line = qobject_cast<QLineEdit*>(control)) return ToUtf8(line->text());
+  return FromMultiLineField(static_cast<QPlainTextEdit*>(control)->toPlainText());
+}
+
+void TermuloDlg::SetText(ControlId field, std::string_view text) {
+  QWidget* control = controls.Get(field);
+  if (auto* line = qobject_cast<QLineEdit*>(control)) {
+    line->setText(FromUtf8(text));
+    line->setCursorPosition(0);
   } else {
-    expressionText = ExpressionEdit->text();
-    resultText = ResultEdit->text();
-    // HistoryEdit is read-only and holds what ShowHistory() wrote from historyText; reading it
-    // back would cost time in proportion to the history's length.
+    static_cast<QPlainTextEdit*>(control)->setPlainText(ToMultiLineField(text));
   }
 }
 
-void TermuloDlg::ShowHistory() {
-  // Re-setting the whole text would make every calculation slower as the history grows; as
-  // historyText only grows at its end or is emptied, the field takes the new tail only.
-  if (historyText.size() < historyShown) {
-    HistoryEdit->setPlainText(ForDisplay(historyText));
-  } else if (historyText.size() > historyShown) {
-    QTextCursor end(HistoryEdit->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(ForDisplay(historyText.sliced(historyShown)));
-  }
-  historyShown = historyText.size();
+void TermuloDlg::AppendText(ControlId field, std::string_view text) {
+  QTextCursor end(controls.Get<QPlainTextEdit>(field)->document());
+  end.movePosition(QTextCursor::End);
+  end.insertText(ToMultiLineField(text));
 }
 
-void TermuloDlg::OnCalculate() {
-  ExpressionEdit->ForgetRecall();
-  ExchangeData(false);
-  std::string shown;
-  const bool ok = engine.CalculateForDisplay(ToEngine(expressionText), shown);
-  resultText = FromEngine(shown);
-  if (ok) {
-    historyText += QStringLiteral("\r\n") + expressionText + QStringLiteral("\r\n\t") + resultText;
-    ShowVariableValue();
-    ShowMacroContent();
-    ExchangeData(true);
-    QTextCursor caret = HistoryEdit->textCursor();
-    caret.movePosition(QTextCursor::End);
-    HistoryEdit->setTextCursor(caret);
-    // The caret stands on the last line: scrolled fully down, the whole newest entry shows.
-    HistoryEdit->verticalScrollBar()->setValue(HistoryEdit->verticalScrollBar()->maximum());
+termulo::TextSelection TermuloDlg::GetSelection(ControlId field) {
+  QWidget* control = controls.Get(field);
+  if (auto* expression = qobject_cast<ExpressionLineEdit*>(control)) {
+    expression->RestoreSelection();
+  }
+  auto* line = static_cast<QLineEdit*>(control);
+  if (!line->hasSelectedText()) return {line->cursorPosition(), line->cursorPosition()};
+  return {line->selectionStart(), line->selectionEnd()};
+}
+
+void TermuloDlg::ReplaceSelection(ControlId field, std::string_view text) {
+  controls.Get<QLineEdit>(field)->insert(FromUtf8(text));
+}
+
+void TermuloDlg::SetSelection(ControlId field, termulo::TextSelection selection) {
+  auto* line = controls.Get<QLineEdit>(field);
+  if (selection.start == selection.end) {
+    line->setCursorPosition(selection.start);
   } else {
-    ExchangeData(true);
+    line->setSelection(selection.start, selection.end - selection.start);
   }
 }
 
-void TermuloDlg::InsertIntoExpression(NameComboBox& list) {
-  const QString inserted = list.currentText();
-  ExpressionEdit->RestoreSelection();
-  const int start = ExpressionEdit->hasSelectedText() ? ExpressionEdit->selectionStart()
-                                                      : ExpressionEdit->cursorPosition();
-  // Replaces the selection, if any, as one step that the field's undo takes back.
-  ExpressionEdit->insert(inserted);
-  ExpressionEdit->setCursorPosition(start + static_cast<int>(inserted.size()));
-  ExpressionEdit->setFocus();
-}
-
-void TermuloDlg::OnInsertFunction() { InsertIntoExpression(*FunctionList); }
-
-void TermuloDlg::OnInsertMacro() { InsertIntoExpression(*MacroList); }
-
-void TermuloDlg::OnInsertVariable() { InsertIntoExpression(*VariableList); }
-
-void TermuloDlg::ShowVariableValue() {
-  const QString name = VariableList->currentText();
-  QString shown;
-  if (!name.isEmpty()) {
-    SymbolTarget target;
-    if (engine.LookupSymbol(ToEngine(name), target) == SymbolKind::Variable && target.cell) {
-      std::string text;
-      MathEngine::FormatNumber(text, *target.cell);
-      shown = FromEngine(text);
-    }
-  }
-  ShowText(*VariableValueEdit, shown);
-}
-
-void TermuloDlg::ShowMacroContent() {
-  const bool chosen = MacroList->currentIndex() >= 0;
-  InsertMacroButton->setEnabled(chosen);
-  QString shown;
-  if (chosen) {
-    SymbolKind kind = SymbolKind::None;
-    std::string body;
-    if (engine.LookupMacro(ToEngine(MacroList->currentText()), kind, body)) {
-      shown = FromEngine(body);
-    }
-  }
-  ShowText(*MacroContentEdit, shown);
-}
-
-void TermuloDlg::OnLoadState() {
-  const QString path = prompts.ChooseFile(this, StateFileDialog(FileDialogSettings::Kind::Open));
-  if (path.isEmpty()) return;
-  bool loaded = false;
-  {
-    const BusyCursor busy;
-    // The engine puts every name of the file into the lists; they sort them once at the end.
-    const NameComboBox::Batch variables(*VariableList);
-    const NameComboBox::Batch macros(*MacroList);
-    loaded = engine.LoadState(QFile::encodeName(path).toStdString());
-  }
-  if (!loaded) {
-    prompts.Warn(this, kProgramName, kLoadFailed, QMessageBox::Ok);
+void TermuloDlg::MoveCaretToEnd(ControlId field) {
+  QWidget* control = controls.Get(field);
+  if (auto* line = qobject_cast<QLineEdit*>(control)) {
+    line->setCursorPosition(static_cast<int>(line->text().size()));
     return;
   }
-  ExpressionEdit->ForgetRecall();
-  ShowVariableValue();
-  ShowMacroContent();
-  expressionText.clear();
-  resultText.clear();
-  // The load has taken place: answering No keeps the history, it does not undo the load.
-  if (prompts.Warn(this, kProgramName, kClearHistoryQuestion, QMessageBox::Yes | QMessageBox::No) !=
-      QMessageBox::No) {
-    historyText.clear();
-  }
-  ExchangeData(true);
+  auto* lines = static_cast<QPlainTextEdit*>(control);
+  QTextCursor caret = lines->textCursor();
+  caret.movePosition(QTextCursor::End);
+  lines->setTextCursor(caret);
+  // The caret stands on the last line: scrolled fully down, the whole last line shows.
+  lines->verticalScrollBar()->setValue(lines->verticalScrollBar()->maximum());
 }
 
-void TermuloDlg::OnSaveState() {
-  const QString path = prompts.ChooseFile(this, StateFileDialog(FileDialogSettings::Kind::Save));
-  if (path.isEmpty()) return;
-  if (!engine.SaveState(QFile::encodeName(path).toStdString())) {
-    prompts.Warn(this, kProgramName, kSaveFailed, QMessageBox::Ok);
+void TermuloDlg::EnableControl(ControlId control, bool enabled) {
+  controls.Get(control)->setEnabled(enabled);
+}
+
+void TermuloDlg::SetFocus(ControlId control) { controls.Get(control)->setFocus(); }
+
+NameList& TermuloDlg::List(ControlId list) { return *ListWidget(list); }
+
+std::string TermuloDlg::ChosenText(ControlId list) const {
+  return ToUtf8(ListWidget(list)->currentText());
+}
+
+void TermuloDlg::RunBusy(const std::function<void()>& work) {
+  const BusyCursor busy;
+  // The names that the work puts into the lists are sorted once at the end.
+  const NameComboBox::Batch variables(*ListWidget(ControlId::VariableList));
+  const NameComboBox::Batch macros(*ListWidget(ControlId::MacroList));
+  work();
+}
+
+std::string TermuloDlg::ChooseFile(const termulo::FileDialogSettings& settings) {
+  const QString path = prompts.ChooseFile(this, settings);
+  if (path.isEmpty()) return {};
+  return QFile::encodeName(path).toStdString();
+}
+
+void TermuloDlg::ShowMessage(std::string_view caption, std::string_view text) {
+  prompts.Warn(this, FromUtf8(caption), FromUtf8(text), QMessageBox::Ok);
+}
+
+termulo::Answer TermuloDlg::AskYesNo(std::string_view caption, std::string_view question) {
+  switch (prompts.Warn(this, FromUtf8(caption), FromUtf8(question),
+                       QMessageBox::Yes | QMessageBox::No)) {
+    case QMessageBox::Yes:
+      return termulo::Answer::Yes;
+    case QMessageBox::No:
+      return termulo::Answer::No;
+    default:
+      return termulo::Answer::None;
   }
 }
 
-void TermuloDlg::OnHelp() {
+void TermuloDlg::RunInfoDlg() {
   InfoDlg info(this);
   info.exec();
 }
 
-bool TermuloDlg::OnSystemCommand(int id, qintptr) {
-  if ((id & 0xFFF0) != InfoMenuCommand) return false;
-  OnHelp();
-  return true;
+void TermuloDlg::AppendSystemMenuSeparator() { systemMenu->AppendSeparator(); }
+
+void TermuloDlg::AppendSystemMenuItem(int command, std::string_view text) {
+  systemMenu->AppendItem(command, FromUtf8(text));
 }

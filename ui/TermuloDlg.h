@@ -1,81 +1,63 @@
-// The main dialog: the expression field, the three pickers, the result, the history and the
-// commands of the program.
+// The main dialog in Qt: the view of TermuloDlgPresenter. It builds its widgets from the
+// template, hands the user's actions to the presenter and carries out what the presenter asks
+// of its controls.
 #pragma once
 
 #include <QDialog>
-#include <QIcon>
-#include <QString>
+#include <string>
+#include <string_view>
 
 #include "DialogLayout.h"
-#include "MathEngine.h"
+#include "TemplateWidgets.h"
+#include "TermuloDlgPresenter.h"
+#include "TermuloDlgView.h"
 
-class ExpressionLineEdit;
 class NameComboBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class SystemMenu;
 class UserPrompts;
 
-class TermuloDlg : public QDialog {
+class TermuloDlg : public QDialog, public termulo::TermuloDlgView {
   Q_OBJECT
 
  public:
-  // Id of the system menu command that opens the help dialog.
-  static constexpr int InfoMenuCommand = 16;
-
   // `prompts` answers the file dialogs and message boxes; it must outlive the dialog.
   explicit TermuloDlg(UserPrompts& prompts);
   ~TermuloDlg() override;
 
-  // Writes the three texts into their fields (toFields true), or reads the expression and the
-  // result back: the history field is read-only and holds what was written from historyText.
-  void ExchangeData(bool toFields);
-
-  void OnCalculate();
-  void InsertIntoExpression(NameComboBox& list);
-  void OnInsertFunction();
-  void OnInsertMacro();
-  void OnInsertVariable();
-  void ShowVariableValue();
-  void ShowMacroContent();
-  void OnLoadState();
-  void OnSaveState();
-  void OnHelp();
-  // Returns false for a command that is left to the toolkit.
-  bool OnSystemCommand(int id, qintptr parameter);
-
+  termulo::TermuloDlgPresenter& Presenter() { return presenter; }
   const DialogLayout& Layout() const { return layout; }
 
-  // Texts of ExpressionEdit, ResultEdit and HistoryEdit as last exchanged. The history keeps
-  // CR LF line breaks; it only ever grows at its end or is emptied.
-  QString expressionText;
-  QString resultText;
-  QString historyText;
+  // TermuloDlgView
+  std::string GetText(termulo::ControlId field) const override;
+  void SetText(termulo::ControlId field, std::string_view text) override;
+  void AppendText(termulo::ControlId field, std::string_view text) override;
+  termulo::TextSelection GetSelection(termulo::ControlId field) override;
+  void ReplaceSelection(termulo::ControlId field, std::string_view text) override;
+  void SetSelection(termulo::ControlId field, termulo::TextSelection selection) override;
+  void MoveCaretToEnd(termulo::ControlId field) override;
+  void EnableControl(termulo::ControlId control, bool enabled) override;
+  void SetFocus(termulo::ControlId control) override;
+  NameList& List(termulo::ControlId list) override;
+  std::string ChosenText(termulo::ControlId list) const override;
+  void RunBusy(const std::function<void()>& work) override;
+  std::string ChooseFile(const termulo::FileDialogSettings& settings) override;
+  void ShowMessage(std::string_view caption, std::string_view text) override;
+  termulo::Answer AskYesNo(std::string_view caption, std::string_view question) override;
+  void RunInfoDlg() override;
+  void AppendSystemMenuSeparator() override;
+  void AppendSystemMenuItem(int command, std::string_view text) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Initialize();
   void FitOpenLists();
-  void ShowHistory();
+  NameComboBox* ListWidget(termulo::ControlId list) const;
 
-  // The controls, named by role and kind; each also carries its name as object name.
-  QPlainTextEdit* HistoryEdit;
-  QLineEdit* MacroContentEdit;
-  QPushButton* InsertMacroButton;
-  NameComboBox* MacroList;
-  QLineEdit* VariableValueEdit;
-  ExpressionLineEdit* ExpressionEdit;
-  NameComboBox* VariableList;
-  NameComboBox* FunctionList;
-  QIcon appIcon;
-  MathEngine engine;
   UserPrompts& prompts;
-  QLineEdit* ResultEdit;
-  SystemMenu* systemMenu;
   DialogLayout layout;
-  // How much of historyText HistoryEdit shows.
-  qsizetype historyShown = 0;
+  TemplateWidgets controls;
+  SystemMenu* systemMenu;
+  // Constructed last: it owns the engine, whose lists are the widgets above.
+  termulo::TermuloDlgPresenter presenter;
 };

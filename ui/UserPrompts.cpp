@@ -9,19 +9,18 @@
 #include <QIdentityProxyModel>
 #include <QLocale>
 
+#include "TemplateWidgets.h"
+
 namespace {
 
-// The toolkit reads the pattern "*.*" as names with a dot; on the platform that the dialogs were
-// designed for it means every file, and so it does here. The toolkit is given "*" instead.
-QString ToolkitFilter(const QString& filter) {
-  const qsizetype open = filter.lastIndexOf(u'(');
-  const qsizetype close = filter.lastIndexOf(u')');
-  if (open < 0 || close < open) return filter;
-  QStringList patterns = filter.sliced(open + 1, close - open - 1).split(u' ', Qt::SkipEmptyParts);
-  for (QString& pattern : patterns) {
-    if (pattern == QStringLiteral("*.*")) pattern = QStringLiteral("*");
-  }
-  return filter.left(open + 1) + patterns.join(u' ') + filter.sliced(close);
+// The filter as the toolkit reads it: the label, then its patterns in parentheses.
+QString ToolkitFilter(const termulo::FileFilter& filter) {
+  QString label = FromUtf8(filter.label);
+  // The label may show the pattern already; the toolkit takes the last parentheses.
+  const qsizetype open = label.lastIndexOf(u'(');
+  if (open >= 0 && label.endsWith(u')')) label.truncate(open);
+  return label.trimmed() + QStringLiteral(" (") +
+         FromUtf8(termulo::WildcardPattern(filter.pattern)) + u')';
 }
 
 // The toolkit writes the sizes and dates of the listed files in the system's format, with English
@@ -53,23 +52,27 @@ class GermanFileDetails : public QIdentityProxyModel {
 class StateFileDialog : public QFileDialog {
  public:
   StateFileDialog(QWidget* parent, const FileDialogSettings& settings)
-      : QFileDialog(parent, settings.title) {
+      : QFileDialog(parent, FromUtf8(settings.title)), settings(settings) {
     const bool save = settings.kind == FileDialogSettings::Kind::Save;
     setOption(QFileDialog::DontUseNativeDialog);
+    setOption(QFileDialog::DontConfirmOverwrite, !settings.askBeforeReplacing);
     setProxyModel(new GermanFileDetails(this));
     setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    setFileMode(settings.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     QStringList toolkitFilters;
-    for (const QString& filter : settings.filters) toolkitFilters << ToolkitFilter(filter);
+    for (const termulo::FileFilter& filter : settings.filters) {
+      toolkitFilters << ToolkitFilter(filter);
+    }
     setNameFilters(toolkitFilters);
     // The list of filters shows them as the program gives them.
     if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
-      for (int index = 0; index < types->count() && index < settings.filters.size(); ++index) {
-        types->setItemText(index, settings.filters[index]);
+      for (int index = 0; index < types->count() && index < toolkitFilters.size(); ++index) {
+        types->setItemText(index,
+                           FromUtf8(settings.filters[static_cast<std::size_t>(index)].label));
       }
     }
-    setDefaultSuffix(settings.defaultSuffix);
-    selectFile(settings.initialName);
+    setDefaultSuffix(FromUtf8(settings.defaultSuffix));
+    selectFile(FromUtf8(settings.initialName));
   }
 
   // The path accepted, or an empty text.
@@ -95,20 +98,21 @@ class StateFileDialog : public QFileDialog {
     }
     const QFileInfo file(path);
     const QFileInfo folder(file.absolutePath());
-    if (!folder.isDir()) {
+    if (settings.folderMustExist && !folder.isDir()) {
       Refuse(QFileDialog::tr("%1\nDirectory not found.\nPlease verify the correct directory "
                              "name was given.")
                  .arg(QDir::toNativeSeparators(folder.filePath())));
       return;
     }
-    if (open && !file.exists()) {
+    if (settings.fileMustExist && !file.exists()) {
       Refuse(QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.")
                  .arg(file.fileName()));
       return;
     }
-    // Neither dialog takes a file that could not be written back: a read-only one, or one in a
-    // folder that takes no new files (a state file is written beside its place, then renamed).
-    if ((file.exists() && !file.isWritable()) || !folder.isWritable()) {
+    // A file that could not be written back: a read-only one, or one in a folder that takes no
+    // new files (a state file is written beside its place, then renamed).
+    if (settings.refuseUnwritable &&
+        ((file.exists() && !file.isWritable()) || !folder.isWritable())) {
       Refuse(QCoreApplication::translate(
                  "QPrintDialog", "File %1 is not writable.\nPlease choose a different file name.")
                  .arg(QDir::toNativeSeparators(file.filePath())));
@@ -126,6 +130,7 @@ class StateFileDialog : public QFileDialog {
  private:
   void Refuse(const QString& text) { QMessageBox::warning(this, windowTitle(), text); }
 
+  const FileDialogSettings settings;
   QString chosen;
 };
 

@@ -4,20 +4,12 @@
 
 #include <QMessageBox>
 #include <QString>
-#include <QStringList>
+
+#include "FileDialogSettings.h"
 
 class QWidget;
 
-struct FileDialogSettings {
-  enum class Kind { Open, Save };
-  Kind kind = Kind::Open;
-  QString title;
-  QString initialName;
-  // Labels with their patterns in parentheses; the first is active.
-  QStringList filters;
-  // Added to a name given without an extension.
-  QString defaultSuffix;
-};
+using termulo::FileDialogSettings;
 
 class UserPrompts {
  public:

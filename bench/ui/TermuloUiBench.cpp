@@ -48,13 +48,14 @@ void CalculateWithHistory(benchmark::State& state) {
   const auto entries = static_cast<int>(state.range(0));
   DesktopPrompts prompts;
   TermuloDlg dialog(prompts);
+  termulo::TermuloDlgPresenter& presenter = dialog.Presenter();
   dialog.show();
-  dialog.expressionText = QStringLiteral("2 * 3 + sin(pi / 4)");
-  dialog.ExchangeData(true);
-  for (int entry = 0; entry < entries; ++entry) dialog.OnCalculate();
+  presenter.expressionText = "2 * 3 + sin(pi / 4)";
+  presenter.ExchangeData(true);
+  for (int entry = 0; entry < entries; ++entry) presenter.OnCalculate();
   QApplication::processEvents();
-  const QString history = dialog.historyText;
-  if (history.count(QStringLiteral("\r\n\t")) != entries) {
+  const std::string history = presenter.historyText;
+  if (QString::fromStdString(history).count(QStringLiteral("\r\n\t")) != entries) {
     state.SkipWithError("the line did not calculate");
     return;
   }
@@ -64,13 +65,13 @@ void CalculateWithHistory(benchmark::State& state) {
   const int growthLimit = std::max(10, entries / 100);
   int added = 0;
   for (auto _ : state) {
-    dialog.OnCalculate();
+    presenter.OnCalculate();
     // The layout and painting that the event loop does after the command.
     QApplication::processEvents();
     if (++added == growthLimit) {
       state.PauseTiming();
-      dialog.historyText = history;
-      dialog.ExchangeData(true);
+      presenter.historyText = history;
+      presenter.ExchangeData(true);
       QApplication::processEvents();
       added = 0;
       state.ResumeTiming();
@@ -100,20 +101,21 @@ void LongLineInTheDialog(benchmark::State& state) {
   QApplication::setCursorFlashTime(0);
   DesktopPrompts prompts;
   TermuloDlg dialog(prompts);
+  termulo::TermuloDlgPresenter& presenter = dialog.Presenter();
   dialog.show();
-  dialog.expressionText = LongLine();
-  dialog.ExchangeData(true);
+  presenter.expressionText = LongLine().toStdString();
+  presenter.ExchangeData(true);
   QApplication::processEvents();
   for (auto _ : state) {
-    dialog.OnCalculate();
+    presenter.OnCalculate();
     QApplication::processEvents();
     state.PauseTiming();
-    if (dialog.resultText != QString::number(kLongLineOnes)) {
+    if (presenter.resultText != std::to_string(kLongLineOnes)) {
       state.SkipWithError("wrong result");
       break;
     }
-    dialog.historyText.clear();
-    dialog.ExchangeData(true);
+    presenter.historyText.clear();
+    presenter.ExchangeData(true);
     QApplication::processEvents();
     state.ResumeTiming();
   }
@@ -167,7 +169,7 @@ void LargeStateInTheDialog(benchmark::State& state) {
     dialog->show();
     QApplication::processEvents();
     state.ResumeTiming();
-    dialog->OnLoadState();
+    dialog->Presenter().OnLoadState();
     QApplication::processEvents();
     state.PauseTiming();
     dialog.reset();

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "TemplateWidgets.h"
 #include "UiTestSupport.h"
 #include "UserPrompts.h"
 
@@ -21,14 +22,9 @@ const QString kOpenTitle = QStringLiteral("Zu lesende Datendatei auswählen");
 const QString kSaveTitle = QStringLiteral("Zu schreibende Datendatei auswählen");
 const QStringList kFilters{"Termulo Dateien (*.tul)", "Alle Dateien (*.*)"};
 
+// The settings of the load and save commands.
 FileDialogSettings StateFiles(FileDialogSettings::Kind kind) {
-  FileDialogSettings settings;
-  settings.kind = kind;
-  settings.title = kind == FileDialogSettings::Kind::Open ? kOpenTitle : kSaveTitle;
-  settings.initialName = QStringLiteral("default");
-  settings.filters = kFilters;
-  settings.defaultSuffix = QStringLiteral("tul");
-  return settings;
+  return termulo::StateFileDialog(kind);
 }
 
 QLineEdit* FileNameEdit(QFileDialog* dialog) {
@@ -368,7 +364,7 @@ class DesktopPromptsTest : public QObject {
     const FileDialogSettings settings = StateFiles(static_cast<FileDialogSettings::Kind>(kind));
     const QString chosen = prompts.ChooseFile(nullptr, settings);
     QVERIFY(answers.AllAnswered());
-    QCOMPARE(seen.caption, settings.title);
+    QCOMPARE(seen.caption, FromUtf8(settings.title));
     QCOMPARE(seen.text, message.contains("%1") ? message.arg(FolderPath(folder)) : message);
     QCOMPARE(seen.button, QStringLiteral("OK"));
     QCOMPARE(seen.icon, QMessageBox::Warning);

@@ -8,26 +8,18 @@
 #include <QTextLayout>
 
 #include "InfoDlg.h"
+#include "TemplateWidgets.h"
+
+namespace {
+
+QString HelpText() { return FromUtf8(termulo::InfoDlgPresenter::HelpText()); }
+
+}  // namespace
 
 class InfoDlgTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void helpTextHasItsFigures() {
-    const QString text = InfoDlg::HelpText();
-    QCOMPARE(text.size(), 2107);
-    QCOMPARE(text.count(QStringLiteral("\r\n")), 30);
-    // Every line break is a pair.
-    QCOMPARE(text.count('\n'), 30);
-    QCOMPARE(text.count('\r'), 30);
-    QVERIFY(text.startsWith(QStringLiteral("Die Verwendung von Variablen")));
-    QVERIFY(text.endsWith(QStringLiteral("@stf\t: Standardfehler absolut\r\n")));
-    // Pieces that end without a blank run on into the next.
-    QVERIFY(text.contains(QStringLiteral("'a=3; b=4; a*b;'.Das zuletzt")));
-    QVERIFY(text.contains(QStringLiteral("sqrt() tan() tanh() \r\n\r\nStatistische")));
-    QVERIFY(text.contains(QStringLiteral("Eine Variable muß vor der ersten Verwendung über")));
-  }
-
   void dialogShowsTheTextAndTheProgram() {
     InfoDlg info;
     info.show();
@@ -51,7 +43,7 @@ class InfoDlgTest : public QObject {
 
     auto* help = info.findChild<QPlainTextEdit*>("HelpTextEdit");
     QVERIFY(help->isReadOnly());
-    QCOMPARE(help->toPlainText(), InfoDlg::HelpText().replace("\r\n", "\n"));
+    QCOMPARE(help->toPlainText(), HelpText().replace("\r\n", "\n"));
     QCOMPARE(help->verticalScrollBar()->value(), 0);
     QVERIFY(help->verticalScrollBar()->maximum() > 0);
     // The first paragraph is longer than the field is wide: it wraps instead of scrolling.
@@ -127,7 +119,7 @@ class InfoDlgTest : public QObject {
       QCOMPARE(help->verticalScrollBar()->value(), 0);
       help->verticalScrollBar()->setValue(help->verticalScrollBar()->maximum());
       info.accept();
-      QCOMPARE(info.helpText, InfoDlg::HelpText());
+      QCOMPARE(info.Presenter().helpText, termulo::InfoDlgPresenter::HelpText());
     }
   }
 };

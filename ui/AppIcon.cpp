@@ -1,4 +1,4 @@
-#include "ProgramInfo.h"
+#include "AppIcon.h"
 
 // Q_INIT_RESOURCE must stand outside any namespace; a static library needs it, or the linker
 // drops the resource data.
