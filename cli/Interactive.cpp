@@ -1,9 +1,7 @@
 #include "Interactive.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <histedit.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,18 +9,15 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "HistoryFile.h"
 #include "LanguageNames.h"
 
 namespace termulo_cli {
 namespace {
-
-constexpr int kHistorySize = 1000;
 
 // libedit, loaded only when a terminal asks for it: a calculation from the command line or a
 // pipe then starts without loading it and the libraries it needs.
@@ -145,89 +140,6 @@ char* Prompt(EditLine*) {
   return prompt;
 }
 
-// $XDG_STATE_HOME/termulo/history, or ~/.local/state/termulo/history; empty when there is no
-// home to keep it in.
-std::string HistoryPath() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  // A relative XDG_STATE_HOME is not valid and is ignored.
-  if (state != nullptr && state[0] == '/') return std::string(state) + "/termulo/history";
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] == '\0') return {};
-  return std::string(home) + "/.local/state/termulo/history";
-}
-
-// The folders above `path`, made where they are missing and kept private.
-bool MakeFolders(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    const std::string folder = path.substr(0, slash);
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  return true;
-}
-
-// The recall list, kept in a file that only its owner may read: its lines may hold numbers
-// that are nobody else's business.
-class HistoryFile {
- public:
-  HistoryFile() : path(HistoryPath()), history(edit.historyInit()) {
-    HistEvent event;
-    edit.historyOperation(history, &event, H_SETSIZE, kHistorySize);
-    edit.historyOperation(history, &event, H_SETUNIQUE, 1);
-    if (path.empty()) return;
-    // A file that is missing or empty holds no lines yet.
-    struct stat file {};
-    if (stat(path.c_str(), &file) != 0) {
-      if (errno != ENOENT) Warn("cannot read");
-      return;
-    }
-    errno = 0;
-    if (file.st_size > 0 && edit.historyOperation(history, &event, H_LOAD, path.c_str()) < 0) {
-      Warn("cannot read");
-    }
-  }
-  ~HistoryFile() { edit.historyEnd(history); }
-  HistoryFile(const HistoryFile&) = delete;
-  HistoryFile& operator=(const HistoryFile&) = delete;
-
-  History* Get() { return history; }
-
-  // Adds a line and saves the list at once, so that a closed terminal loses nothing.
-  void Add(const std::string& line) {
-    HistEvent event;
-    edit.historyOperation(history, &event, H_ENTER, line.c_str());
-    if (!path.empty() && !Save()) Warn("cannot write");
-  }
-
- private:
-  bool Save() {
-    if (!MakeFolders(path)) return false;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    FILE* file = fdopen(fd, "w");
-    if (file == nullptr) {
-      close(fd);
-      return false;
-    }
-    HistEvent event;
-    const bool saved =
-        fchmod(fd, 0600) == 0 && edit.historyOperation(history, &event, H_SAVE_FP, file) >= 0;
-    return std::fclose(file) == 0 && saved;
-  }
-
-  // Tells once per run why the recall list is not kept; calculating goes on.
-  void Warn(const char* what) {
-    if (warned) return;
-    warned = true;
-    std::fprintf(stderr, "termulo-cli: %s the history file %s: %s\n", what, path.c_str(),
-                 errno != 0 ? std::strerror(errno) : "not a history file");
-  }
-
-  std::string path;
-  History* history;
-  bool warned = false;
-};
-
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -249,7 +161,10 @@ bool LoadLineEditor() {
     edit = loaded;
     return true;
   }
-  std::fprintf(stderr, "termulo-cli: no line editing: %s\n", dlerror());
+  // A failure may leave no text to tell.
+  const char* reason = dlerror();
+  std::fprintf(stderr, "termulo-cli: no line editing: %s\n",
+               reason != nullptr ? reason : "cannot load " TERMULO_LIBEDIT_SONAME);
   if (library != nullptr) dlclose(library);
   return false;
 }
@@ -257,7 +172,7 @@ bool LoadLineEditor() {
 int RunInteractive(Calculator& calculator, Output& output) {
   // The line editor reads characters as the terminal's locale encodes them.
   std::setlocale(LC_CTYPE, "");
-  HistoryFile historyFile;
+  HistoryFile historyFile({edit.historyInit, edit.historyEnd, edit.historyOperation});
   EditLine* editor = edit.init("termulo-cli", stdin, stdout, stderr);
   if (editor == nullptr) return errno;
   edit.set(editor, EL_CLIENTDATA, &calculator);

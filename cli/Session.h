@@ -48,6 +48,14 @@ class Calculator {
     return !output.Failed();
   }
 
+  // A line that failed before it reached the engine, with the message of `status`; false as
+  // Run.
+  bool Fail(int status) {
+    allSucceeded = false;
+    output.Line(MathEngine::StatusText(status));
+    return !output.Failed();
+  }
+
  private:
   MathEngine engine;
   Output& output;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,6 +119,18 @@ int ParseOptions(int argc, char** argv, Options& options) {
 int RunStandardInput(Calculator& calculator, Output& output) {
   std::vector<char> block(std::size_t{1} << 16);
   std::string pending;
+  // Whether the line being read has outgrown the memory: the rest of it is passed over, and the
+  // line fails as a line that runs out of memory in the engine does.
+  bool overflowed = false;
+  const auto hold = [&pending, &overflowed](std::string_view part) {
+    if (overflowed) return;
+    try {
+      pending.append(part);
+    } catch (const std::bad_alloc&) {
+      overflowed = true;
+      std::string().swap(pending);
+    }
+  };
   while (true) {
     if (!termulo_cli::InputWaiting() && !output.Flush()) return 0;
     int error = 0;
@@ -128,21 +141,24 @@ int RunStandardInput(Calculator& calculator, Output& output) {
     while (true) {
       const std::size_t newline = chunk.find('\n');
       if (newline == std::string_view::npos) {
-        pending.append(chunk);
+        hold(chunk);
         break;
       }
       std::string_view line = chunk.substr(0, newline);
-      if (!pending.empty()) {
-        pending.append(line);
+      if (!pending.empty() || overflowed) {
+        hold(line);
         line = pending;
       }
       if (line.ends_with('\r')) line.remove_suffix(1);
-      if (!calculator.Run(line)) return 0;
+      if (!(overflowed ? calculator.Fail(StatusSyntaxError) : calculator.Run(line))) return 0;
       pending.clear();
+      overflowed = false;
       chunk.remove_prefix(newline + 1);
     }
   }
-  if (!pending.empty()) {
+  if (overflowed) {
+    calculator.Fail(StatusSyntaxError);
+  } else if (!pending.empty()) {
     std::string_view line = pending;
     if (line.ends_with('\r')) line.remove_suffix(1);
     calculator.Run(line);

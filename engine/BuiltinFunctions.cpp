@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Elementary.h"
+
 namespace builtin {
 
 // The angle and circle functions use this fixed pi, never the symbol `pi`, which a state
@@ -14,19 +16,19 @@ double Gon2Rad(double x) { return (x / 200) * kPi; }
 double CircleArea(double x) { return !(x >= 0) ? 0 : (x * x) * kPi; }
 double CircleCircumference(double x) { return !(x >= 0) ? 0 : (x + x) * kPi; }
 
-double Acos(double x) { return std::acos(x); }
-double Asin(double x) { return std::asin(x); }
-double Atan(double x) { return std::atan(x); }
-double Cos(double x) { return std::cos(x); }
-double Cosh(double x) { return std::cosh(x); }
-double Exp(double x) { return std::exp(x); }
+double Acos(double x) { return termulo_math::Acos(x); }
+double Asin(double x) { return termulo_math::Asin(x); }
+double Atan(double x) { return termulo_math::Atan(x); }
+double Cos(double x) { return termulo_math::Cos(x); }
+double Cosh(double x) { return termulo_math::Cosh(x); }
+double Exp(double x) { return termulo_math::Exp(x); }
 double Fabs(double x) { return std::fabs(x); }
-double Log(double x) { return std::log(x); }
-double Log10(double x) { return std::log10(x); }
-double Sin(double x) { return std::sin(x); }
-double Sinh(double x) { return std::sinh(x); }
-double Tan(double x) { return std::tan(x); }
-double Tanh(double x) { return std::tanh(x); }
+double Log(double x) { return termulo_math::Log(x); }
+double Log10(double x) { return termulo_math::Log10(x); }
+double Sin(double x) { return termulo_math::Sin(x); }
+double Sinh(double x) { return termulo_math::Sinh(x); }
+double Tan(double x) { return termulo_math::Tan(x); }
+double Tanh(double x) { return termulo_math::Tanh(x); }
 double Sqrt(double x) { return std::sqrt(x); }
 
 }  // namespace builtin

@@ -12,6 +12,7 @@
 }
 
 %code {
+#include "Elementary.h"
 #include "Numbers.h"
 
 #include <cmath>
@@ -71,7 +72,7 @@ expression
   | expression '/' expression   { $$.number = $1.number / $3.number; }
   | '-' expression %prec UMINUS { $$.number = -$2.number; }
   | expression '%'              { $$.number = $1.number / 100; }
-  | expression '^' expression   { $$.number = std::pow($1.number, $3.number); }
+  | expression '^' expression   { $$.number = termulo_math::Power($1.number, $3.number); }
   | expression '~' expression   { $$.number = Binomial(TruncateOperand($1.number),
                                                         TruncateOperand($3.number)); }
   | expression '!'              { $$.number = Factorial(TruncateOperand($1.number)); }

@@ -17,11 +17,13 @@
 
 #include "ConfigFileReader.h"
 #include "FakeNameList.h"
+#include "KeptSections.h"
 #include "MathEngine.h"
 
 namespace {
 
 using termulo_test::FakeNameList;
+using termulo_test::KeptSections;
 
 // The files of one fuzzing process, removed when it exits. A save syncs its file to disk, so
 // they live in memory where there is a memory file system.
@@ -97,13 +99,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   ConfigFileReader reader;
-  if (!reader.Read(input)) abort();
-  if (const int section = reader.FindSection("Variablen"); section >= 0) {
-    const auto first = static_cast<std::size_t>(reader.SectionFirstKey()[section]);
-    const auto count = static_cast<std::size_t>(reader.SectionKeyCount()[section]);
+  KeptSections kept;
+  if (!reader.Read(input, kept)) abort();
+  // A first header behind a byte-order mark counts only where the file loads through it alone.
+  const bool markedFirstIgnored = reader.MarkedFirstHeader() && kept.FindSection("Allgemein") != 0;
+  const auto findSection = [&kept, markedFirstIgnored](std::string_view name) {
+    const int section = kept.FindSection(name);
+    return section == 0 && markedFirstIgnored ? -1 : section;
+  };
+  if (const int section = findSection("Variablen"); section >= 0) {
+    const auto first = static_cast<std::size_t>(kept.sectionFirstKey[section]);
+    const auto count = static_cast<std::size_t>(kept.sectionKeyCount[section]);
     for (std::size_t k = first; k < first + count; ++k) {
       SymbolTarget target;
-      const SymbolKind kind = engine.LookupSymbol(reader.Keys()[k], target);
+      const SymbolKind kind = engine.LookupSymbol(kept.keys[k], target);
       // A name of a built-in function is passed over; every other name is a variable now.
       if (kind == SymbolKind::Function) continue;
       if (kind != SymbolKind::Variable || target.cell == nullptr) abort();
@@ -116,14 +125,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Every macro line is defined and listed, a repeated name as often as it occurs.
   std::vector<std::string> macroLines;
-  if (const int section = reader.FindSection("Makros"); section >= 0) {
-    const auto first = static_cast<std::size_t>(reader.SectionFirstKey()[section]);
-    const auto count = static_cast<std::size_t>(reader.SectionKeyCount()[section]);
+  if (const int section = findSection("Makros"); section >= 0) {
+    const auto first = static_cast<std::size_t>(kept.sectionFirstKey[section]);
+    const auto count = static_cast<std::size_t>(kept.sectionKeyCount[section]);
     for (std::size_t k = first; k < first + count; ++k) {
       SymbolKind kind = SymbolKind::None;
       std::string body;
-      if (!engine.LookupMacro(reader.Keys()[k], kind, body)) abort();
-      macroLines.emplace_back(reader.Keys()[k]);
+      if (!engine.LookupMacro(kept.keys[k], kind, body)) abort();
+      macroLines.emplace_back(kept.keys[k]);
     }
   }
   if (macros.Entries() != macroLines) abort();

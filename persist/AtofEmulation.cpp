@@ -7,14 +7,13 @@
 #include <system_error>
 
 #include "Numbers.h"
+#include "WhiteSpace.h"
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // Skips what atof skips before a number. False for "+-", which from_chars would read as "-".
 bool SkipToNumber(std::string_view& text) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
   // from_chars takes a "-" but no "+".
   if (text.starts_with('+')) {
     text.remove_prefix(1);

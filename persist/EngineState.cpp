@@ -1,19 +1,27 @@
 // The state file: the engine's variables and macros as a sectioned text file.
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "AtofEmulation.h"
 #include "ConfigFileReader.h"
 #include "MathEngine.h"
 #include "Numbers.h"
 #include "SafeFile.h"
+#include "WhiteSpace.h"
 
 namespace {
 
@@ -24,24 +32,38 @@ constexpr std::string_view kLineEnd = "\r\r\n";
 constexpr double kMinimumVersion = 0.52;
 constexpr std::string_view kMinimumVersionText = "0.52";
 
-// "%-.15f" without the locale's decimal point.
+// Whether `a` and `b` show alike in the result field.
+bool ShowAlike(double a, double b) {
+  if (a == b) return true;
+  char shownA[kFormattedNumberSize];
+  char shownB[kFormattedNumberSize];
+  const char* endA = FormatGeneral15(shownA, shownA + sizeof shownA, a);
+  const char* endB = FormatGeneral15(shownB, shownB + sizeof shownB, b);
+  return std::string_view(shownA, static_cast<std::size_t>(endA - shownA)) ==
+         std::string_view(shownB, static_cast<std::size_t>(endB - shownB));
+}
+
+// A value as the file holds it: "%-.15f" without the locale's decimal point, as files have
+// always held values. Only where those 15 decimals would load back as a value that shows
+// otherwise, such as 2^-52 or 1e-20 as 0, the shortest text that loads back as exactly the same
+// number, with an exponent where it needs one.
 std::string_view FormatValue(double value, char (&buffer)[kFixedNumberSize]) {
-  const auto result =
+  const auto fixed =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 15);
-  return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
+  const std::string_view text(buffer, static_cast<std::size_t>(fixed.ptr - buffer));
+  if (!std::isfinite(value) || ShowAlike(ReadNumber(text), value)) return text;
+  const auto exact = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return {buffer, static_cast<std::size_t>(exact.ptr - buffer)};
 }
 
 // The longest value text FormatValue writes: a sign, 309 integer digits, the point and 15
 // decimals.
 constexpr std::size_t kLongestValue = 1 + 309 + 1 + 15;
 
-// What the reader trims from a line and from the ends of a key and a value.
-bool IsTrimmed(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
 
 bool TrimmedAtAnEnd(std::string_view text) {
-  return !text.empty() && (IsTrimmed(text.front()) || IsTrimmed(text.back()));
+  return !text.empty() && (IsWhiteSpace(text.front()) || IsWhiteSpace(text.back()));
 }
 
 // Bytes that leave a name's line as it is wherever they stand: none that the reader trims,
@@ -115,6 +137,159 @@ std::string Shown(std::string_view name) {
   }
   return shown;
 }
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+// Finds a section's entries by name, so that a repeated name is passed over or replaces the
+// earlier entry: open addressing over the entries' numbers, with each name's hash beside it,
+// kept at most half full.
+class NameIndex {
+ public:
+  // The number of the entry named `name`, where `nameOf(n)` is the name of entry n; when there is
+  // none, `count`, which from then on stands for that name.
+  template <typename NameOf>
+  std::size_t FindOrAdd(std::string_view name, std::size_t count, const NameOf& nameOf) {
+    if ((count + 1) * 2 > slots.size()) Grow();
+    const std::size_t hash = std::hash<std::string_view>{}(name);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      Slot& slot = slots[at];
+      if (slot.entry == kEmpty) {
+        slot = {static_cast<std::uint32_t>(count), static_cast<std::uint32_t>(hash)};
+        return count;
+      }
+      if (slot.hash == static_cast<std::uint32_t>(hash) && nameOf(slot.entry) == name) {
+        return slot.entry;
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t entry;
+    std::uint32_t hash;
+  };
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+
+  void Grow() {
+    const std::vector<Slot> old = std::exchange(slots, {});
+    slots.assign(std::max<std::size_t>(64, old.size() * 2), Slot{kEmpty, 0});
+    const std::size_t mask = slots.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.entry == kEmpty) continue;
+      std::size_t at = slot.hash & mask;
+      while (slots[at].entry != kEmpty) at = (at + 1) & mask;
+      slots[at] = slot;
+    }
+  }
+
+  std::vector<Slot> slots;
+};
+
+// What a load takes from the file, gathered while it is read, so that the rest of the file
+// costs no memory: the version of the last section [Allgemein], and the entries of the last
+// sections [Variablen] and [Makros]. A later section of one of these names replaces what the
+// earlier one gave. A variable whose name repeats in its section is kept once, since its first
+// line wins; a macro once, with the body of its last line, and with the number of each of its
+// lines where the macro list shows one entry per line.
+class StateCollector : public ConfigFileReader::Handler {
+ public:
+  struct Variable {
+    std::string name;
+    double value;
+    bool system;
+  };
+
+  explicit StateCollector(bool listMacroLines) : listMacroLines(listMacroLines) {}
+
+  void Section(std::string_view name) override {
+    ++section;
+    if (EqualIgnoringAsciiCase(name, "Allgemein")) {
+      current = Kind::General;
+      generalSection = section;
+      version.reset();
+    } else if (EqualIgnoringAsciiCase(name, "Variablen")) {
+      current = Kind::Variables;
+      variablesSection = section;
+      variables = {};
+      variableNames = {};
+    } else if (EqualIgnoringAsciiCase(name, "Makros")) {
+      current = Kind::Macros;
+      macrosSection = section;
+      macros = {};
+      macroNames = {};
+      macroLines = {};
+    } else {
+      current = Kind::Other;
+    }
+  }
+
+  void Key(std::string_view key, std::string_view value) override {
+    switch (current) {
+      case Kind::General:
+        if (!version && EqualIgnoringAsciiCase(key, "Version")) version.emplace(value);
+        break;
+      case Kind::Variables: {
+        const std::size_t count = variables.size();
+        if (variableNames.FindOrAdd(key, count, [this](std::size_t n) -> std::string_view {
+              return variables[n].name;
+            }) != count) {
+          break;
+        }
+        const bool system =
+            value.size() >= 2 && (value[0] == 'c' || value[0] == 'C') && value[1] == ':';
+        if (system) value.remove_prefix(2);
+        variables.push_back({std::string(key), ReadNumber(value), system});
+        break;
+      }
+      case Kind::Macros: {
+        const std::size_t index = macroNames.FindOrAdd(
+            key, macros.size(),
+            [this](std::size_t n) -> std::string_view { return macros[n].first; });
+        if (index == macros.size()) {
+          macros.emplace_back(key, value);
+        } else {
+          macros[index].second = value;
+        }
+        if (listMacroLines) macroLines.push_back(index);
+        break;
+      }
+      case Kind::Other:
+        break;
+    }
+  }
+
+  // Passes over what the section at `index`, counted from 0, gave.
+  void ForgetSection(int index) {
+    if (variablesSection == index) variables = {};
+    if (macrosSection == index) {
+      macros = {};
+      macroLines = {};
+    }
+  }
+
+  int generalSection = -1;
+  std::optional<std::string> version;
+  std::vector<Variable> variables;
+  std::vector<std::pair<std::string, std::string>> macros;
+  std::vector<std::size_t> macroLines;
+
+ private:
+  enum class Kind { Other, General, Variables, Macros };
+
+  bool listMacroLines;
+  Kind current = Kind::Other;
+  int section = -1;
+  int variablesSection = -1;
+  int macrosSection = -1;
+  NameIndex variableNames;
+  NameIndex macroNames;
+};
 
 }  // namespace
 
@@ -190,12 +365,16 @@ bool MathEngine::LoadState(const std::string& path) {
   };
 
   ConfigFileReader reader(traceSink);
-  if (!reader.Read(path)) return fail(reader.Failure());
-  const int general = reader.FindSection("Allgemein");
-  if (general < 0) return fail("no section [Allgemein]");
-  const int version = reader.FindKey("Version", general);
-  if (version < 0) return fail("no key Version in section [Allgemein]");
-  const std::string_view versionText = reader.Values()[static_cast<std::size_t>(version)];
+  StateCollector collected(macroList != nullptr);
+  // A file whose entries do not fit in memory fails as a file that cannot be read.
+  try {
+    if (!reader.Read(path, collected)) return fail(reader.Failure());
+  } catch (const std::bad_alloc&) {
+    return fail(std::generic_category().message(ENOMEM));
+  }
+  if (collected.generalSection < 0) return fail("no section [Allgemein]");
+  if (!collected.version) return fail("no key Version in section [Allgemein]");
+  const std::string_view versionText = *collected.version;
   const double versionNumber = ReadNumber(versionText);
   // Written so that a version of "nan" is refused too.
   if (!(versionNumber >= kMinimumVersion)) {
@@ -205,6 +384,9 @@ bool MathEngine::LoadState(const std::string& path) {
     return fail("version " + std::string(versionText) + " is older than " +
                 std::string(kMinimumVersionText));
   }
+  // Before byte-order marks were skipped, a marked first header named no section a load looks
+  // up; a file that loaded then, through a later [Allgemein], still passes over that section.
+  if (reader.MarkedFirstHeader() && collected.generalSection != 0) collected.ForgetSection(0);
 
   // From here on the load replaces everything and cannot fail.
   RemoveAllVariables();
@@ -212,32 +394,15 @@ bool MathEngine::LoadState(const std::string& path) {
   if (variableList != nullptr) variableList->Clear();
   if (macroList != nullptr) macroList->Clear();
 
-  const auto& keys = reader.Keys();
-  const auto& values = reader.Values();
-  const auto sectionKeys = [&reader](int section) {
-    const auto index = static_cast<std::size_t>(section);
-    const auto first = static_cast<std::size_t>(reader.SectionFirstKey()[index]);
-    return std::pair(first, first + static_cast<std::size_t>(reader.SectionKeyCount()[index]));
-  };
-
-  if (const int variables = reader.FindSection("Variablen"); variables >= 0) {
-    const auto [first, end] = sectionKeys(variables);
-    for (std::size_t k = first; k < end; ++k) {
-      std::string_view text = values[k];
-      const bool system = text.size() >= 2 && (text[0] == 'c' || text[0] == 'C') && text[1] == ':';
-      if (system) text.remove_prefix(2);
-      // A name that is taken, by a function or an earlier line, keeps what it has.
-      DefineVariable(keys[k], ReadNumber(text), system);
-    }
+  // A name that is taken, by a function or an earlier line, keeps what it has.
+  for (const auto& variable : collected.variables) {
+    DefineVariable(variable.name, variable.value, variable.system);
   }
-
-  if (const int macroSection = reader.FindSection("Makros"); macroSection >= 0) {
-    const auto [first, end] = sectionKeys(macroSection);
-    for (std::size_t k = first; k < end; ++k) {
-      macros.insert_or_assign(std::string(keys[k]), std::string(values[k]));
-      // Listed once per line, even when a name repeats.
-      if (macroList != nullptr) macroList->Add(keys[k]);
-    }
+  for (const auto& [name, body] : collected.macros) macros.insert_or_assign(name, body);
+  // Listed once per line, even when a name repeats.
+  if (macroList != nullptr) {
+    for (const std::size_t index : collected.macroLines)
+      macroList->Add(collected.macros[index].first);
   }
   return true;
 }

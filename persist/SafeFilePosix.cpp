@@ -1,5 +1,9 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -26,46 +31,118 @@ bool Fail(std::string& failure, int error) {
 
 constexpr std::string_view kNotRegular = "not a regular file";
 
-// Where a save goes and which permissions the new file keeps. A symbolic link is followed so
-// that it survives the save, where the policy allows it. Anything but a regular file at the path
-// is refused, since renaming over it would replace a folder, a device or a pipe rather than
-// write into it; so is a file the caller may not write, which writing in place would not have
-// changed either. On false `failure` says why.
-bool PrepareTarget(const std::string& path, const SafeFileWriter::Policy& policy,
-                   std::string& target, mode_t& mode, bool& keepMode, std::string& failure) {
-  target = path;
+// The folder part of `path`: empty or ending in "/".
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+// Whether a save may follow the symbolic link at `path`, described by `link`: not in a folder
+// that everyone may write to and whose sticky bit keeps others' files, unless the link belongs
+// to the saver or to the folder's owner. Another user may have planted it there to have the
+// save replace a file of the saver's; the kernel applies the same rule to links it follows.
+bool MayFollow(const std::string& path, const struct stat& link) {
+  const std::string folder = FolderOf(path);
   struct stat info {};
-  if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    if (!policy.followLink) {
-      failure = SystemReason(ELOOP);
-      return false;
+  if (stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return false;
+  const bool shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == geteuid() || link.st_uid == info.st_uid;
+}
+
+// The text of the symbolic link at `path`, which is `size` bytes long as lstat saw it; false
+// with errno set when it cannot be read.
+bool ReadLink(const std::string& path, std::size_t size, std::string& text) {
+  // The link may have grown since lstat; a text that fills the buffer is read again larger.
+  for (std::size_t capacity = size + 1;; capacity *= 2) {
+    text.resize(capacity);
+    const ssize_t length = readlink(path.c_str(), text.data(), capacity);
+    if (length < 0) return false;
+    if (static_cast<std::size_t>(length) < capacity) {
+      text.resize(static_cast<std::size_t>(length));
+      return true;
     }
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) {
-      failure = SystemReason(errno);
-      return false;
-    }
-    target = resolved;
-    std::free(resolved);
   }
-  keepMode = false;
-  if (stat(target.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) {
-      failure = SystemReason(EISDIR);
-      return false;
+}
+
+// The file a save to `path` replaces: the path itself, or where its symbolic links lead. The
+// links are resolved here, link by link, so that each is checked before it is followed; the
+// folders on the way are left to the kernel. A link that leads nowhere is refused, since the
+// save would otherwise create a file wherever it points.
+bool ResolveLinks(const std::string& path, const SafeFileWriter::Policy& policy,
+                  std::string& target, std::string& failure) {
+  // As many links as the kernel follows for one path.
+  constexpr int kMostLinks = 40;
+  target = path;
+  for (int followed = 0;; ++followed) {
+    struct stat link {};
+    if (lstat(target.c_str(), &link) != 0) {
+      // A path that is not there yet is a new file, which the folder may or may not allow.
+      return followed == 0 || Fail(failure, errno);
     }
-    if (!S_ISREG(info.st_mode)) {
-      failure = kNotRegular;
-      return false;
+    if (!S_ISLNK(link.st_mode)) return true;
+    if (!policy.followLink) return Fail(failure, ELOOP);
+    if (followed == kMostLinks) return Fail(failure, ELOOP);
+    if (!MayFollow(target, link)) return Fail(failure, EACCES);
+    std::string text;
+    if (!ReadLink(target, static_cast<std::size_t>(link.st_size), text)) {
+      return Fail(failure, errno);
     }
-    if (access(target.c_str(), W_OK) != 0) {
-      failure = SystemReason(errno);
-      return false;
-    }
-    mode = info.st_mode & 07777;
-    keepMode = true;
+    target = text.starts_with('/') ? text : FolderOf(target) + text;
   }
+}
+
+// What the new file keeps of the file it replaces.
+struct Kept {
+  bool exists = false;
+  mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+};
+
+// Where a save goes and what the new file keeps of the old one. Anything but a regular file at
+// the path is refused, since renaming over it would replace a folder, a device or a pipe rather
+// than write into it; so is a file the caller may not write, which writing in place would not
+// have changed either. On false `failure` says why.
+bool PrepareTarget(const std::string& path, const SafeFileWriter::Policy& policy,
+                   std::string& target, Kept& kept, std::string& failure) {
+  if (!ResolveLinks(path, policy, target, failure)) return false;
+  struct stat info {};
+  if (lstat(target.c_str(), &info) != 0) return true;
+  if (S_ISDIR(info.st_mode)) return Fail(failure, EISDIR);
+  if (!S_ISREG(info.st_mode)) {
+    failure = kNotRegular;
+    return false;
+  }
+  if (access(target.c_str(), W_OK) != 0) return Fail(failure, errno);
+  kept = {true, static_cast<mode_t>(info.st_mode & 07777), info.st_uid, info.st_gid};
   return true;
+}
+
+// Extended attributes the new file takes over from the old one: the access control list and
+// the user's own attributes. Security labels and the system's trusted attributes are the
+// system's to give; a new file gets the folder's.
+bool IsKeptAttribute(std::string_view name) {
+  return name.starts_with("user.") || name == "system.posix_acl_access";
+}
+
+// Copies the kept extended attributes of the file at `from` to the open file `to`, as far as
+// the file system and the saver's rights allow; a save does not fail for them.
+void CopyAttributes(const std::string& from, int to) {
+  const ssize_t listSize = listxattr(from.c_str(), nullptr, 0);
+  if (listSize <= 0) return;
+  std::string names(static_cast<std::size_t>(listSize), '\0');
+  const ssize_t got = listxattr(from.c_str(), names.data(), names.size());
+  if (got <= 0) return;
+  names.resize(static_cast<std::size_t>(got));
+  std::string value;
+  for (std::size_t at = 0; at < names.size();) {
+    const std::string name(names.c_str() + at);
+    at += name.size() + 1;
+    if (!IsKeptAttribute(name)) continue;
+    const ssize_t size = getxattr(from.c_str(), name.c_str(), nullptr, 0);
+    if (size < 0) continue;
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t length = getxattr(from.c_str(), name.c_str(), value.data(), value.size());
+    if (length < 0) continue;
+    fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(length), 0);
+  }
 }
 
 // The permissions a new file gets: 0666 without the bits of the umask. The umask is read where
@@ -90,6 +167,12 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// The hidden names of the temporary files: ".termulo-PID-NUMBER.tmp", with the number of the
+// process that made them, so that a later save can tell a file that a killed save left behind
+// from one that a running save is still writing.
+constexpr std::string_view kHiddenPrefix = ".termulo-";
+constexpr std::string_view kHiddenSuffix = ".tmp";
+
 // Hidden names in `folder` (empty or ending in "/") for the attempts at a name no other file
 // has.
 class HiddenNames {
@@ -97,13 +180,15 @@ class HiddenNames {
   explicit HiddenNames(const std::string& folder)
       : folder(folder),
         seed(static_cast<std::uint64_t>(
-                 std::chrono::steady_clock::now().time_since_epoch().count()) ^
-             (static_cast<std::uint64_t>(getpid()) << 20)) {}
+            std::chrono::steady_clock::now().time_since_epoch().count())) {}
 
   std::string Next() {
     char suffix[17];
     const auto end = std::to_chars(suffix, suffix + sizeof suffix, seed + attempt++, 16).ptr;
-    return folder + ".termulo-" + std::string(suffix, end) + ".tmp";
+    std::string name = folder;
+    name.append(kHiddenPrefix).append(std::to_string(getpid())).append("-");
+    name.append(suffix, end).append(kHiddenSuffix);
+    return name;
   }
 
   static constexpr int kAttempts = 64;
@@ -113,6 +198,44 @@ class HiddenNames {
   std::uint64_t seed;
   std::uint64_t attempt = 0;
 };
+
+// The number of the process that made the hidden file `name`, or 0 when the name is none of
+// ours.
+pid_t MakerOf(std::string_view name) {
+  if (!name.starts_with(kHiddenPrefix) || !name.ends_with(kHiddenSuffix)) return 0;
+  name.remove_prefix(kHiddenPrefix.size());
+  name.remove_suffix(kHiddenSuffix.size());
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+  if (error != std::errc() || pid <= 0 || end == name.data() + name.size() || *end != '-') {
+    return 0;
+  }
+  const std::string_view number(end + 1,
+                                static_cast<std::size_t>(name.data() + name.size() - end - 1));
+  if (number.empty() || number.find_first_not_of("0123456789abcdef") != number.npos) return 0;
+  return pid;
+}
+
+// Removes from `folder` the temporary files that saves of this program left behind when they
+// were killed: hidden files of its own names that belong to the saver, have no other name, and
+// whose process has ended. Nothing else is touched.
+void RemoveLeftovers(const std::string& folder) {
+  DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
+  if (listing == nullptr) return;
+  const int folderFd = dirfd(listing);
+  while (const dirent* entry = readdir(listing)) {
+    const pid_t maker = MakerOf(entry->d_name);
+    if (maker == 0 || maker == getpid()) continue;
+    struct stat info {};
+    if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode) || info.st_uid != geteuid() || info.st_nlink != 1) {
+      continue;
+    }
+    if (kill(maker, 0) == 0 || errno != ESRCH) continue;
+    unlinkat(folderFd, entry->d_name, 0);
+  }
+  closedir(listing);
+}
 
 // A new file in `folder` with a name no other file has, for its owner alone. -1 with errno set
 // when none can be created.
@@ -151,6 +274,7 @@ int CreateUnnamedTemporary(const std::string& folder) {
 struct SafeFileWriter::Platform {
   int fd = -1;
   mode_t mode = 0;
+  Kept kept;
   std::string temporaryName;
   std::string target;
   std::string folder;
@@ -192,7 +316,11 @@ bool FileReader::Open(const std::string& path) {
 std::ptrdiff_t FileReader::Read(char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t count = read(static_cast<int>(handle), buffer, size);
-    if (count >= 0 || errno != EINTR) return count;
+    if (count >= 0) return count;
+    if (errno != EINTR) {
+      Fail(failure, errno);
+      return -1;
+    }
   }
 }
 
@@ -205,14 +333,14 @@ SafeFileWriter::~SafeFileWriter() {
 
 bool SafeFileWriter::Open(const std::string& path, Policy policy) {
   Platform& file = *platform;
-  bool keepMode = false;
-  if (!PrepareTarget(path, policy, file.target, file.mode, keepMode, failure)) return false;
+  if (!PrepareTarget(path, policy, file.target, file.kept, failure)) return false;
   if (policy.ownerOnly) {
     file.mode = 0600;
-  } else if (!keepMode) {
-    file.mode = NewFileMode();
+  } else {
+    file.mode = file.kept.exists ? file.kept.mode : NewFileMode();
   }
-  file.folder = file.target.substr(0, file.target.rfind('/') + 1);
+  file.folder = FolderOf(file.target);
+  RemoveLeftovers(file.folder);
   // Any failure of an unnamed file, also one of the folder, is tried again with a named one,
   // which then gives the reason.
   if (kind == Temporary::Unnamed) file.fd = CreateUnnamedTemporary(file.folder);
@@ -241,16 +369,33 @@ bool SafeFileWriter::Flush() {
 bool SafeFileWriter::Commit() {
   if (!Flush()) return false;
   Platform& file = *platform;
-  // The permissions come before the file has a name that another could open.
-  if (fchmod(file.fd, file.mode) != 0 || fsync(file.fd) != 0) return Fail(failure, errno);
-  if (file.temporaryName.empty()) {
-    if (const int error = file.LinkIn(); error != 0) return Fail(failure, error);
+  // Owner, attributes and permissions come before the file has a name that another could open;
+  // the owner first, since a change of owner clears the set-ID bits. A saver who may not give
+  // the file to the old owner keeps at least the group where it may.
+  if (file.kept.exists) {
+    struct stat info {};
+    if (fstat(file.fd, &info) == 0 &&
+        (info.st_uid != file.kept.owner || info.st_gid != file.kept.group) &&
+        fchown(file.fd, file.kept.owner, file.kept.group) != 0) {
+      fchown(file.fd, static_cast<uid_t>(-1), file.kept.group);
+    }
+    CopyAttributes(file.target, file.fd);
   }
+  if (fchmod(file.fd, file.mode) != 0 || fsync(file.fd) != 0) return Fail(failure, errno);
+  // Between giving the file a name and renaming it, a signal that ends the program would leave
+  // the name behind: all that can wait wait until the rename is done.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &previous);
+  int error = file.temporaryName.empty() ? file.LinkIn() : 0;
+  if (error == 0 && rename(file.temporaryName.c_str(), file.target.c_str()) != 0) error = errno;
+  if (error == 0) file.temporaryName.clear();
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   const int closed = close(file.fd) == 0 ? 0 : errno;
   file.fd = -1;
+  if (error != 0) return Fail(failure, error);
   if (closed != 0) return Fail(failure, closed);
-  if (rename(file.temporaryName.c_str(), file.target.c_str()) != 0) return Fail(failure, errno);
-  file.temporaryName.clear();
   // The rename itself lasts only once the folder is on disk; the file is in place either way.
   const int folderFd =
       open(file.folder.empty() ? "." : file.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

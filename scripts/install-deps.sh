@@ -16,13 +16,17 @@ for option in "$@"; do
       # benchmark libraries, since the tests also compile the benchmarks.
       packages+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev clang-format)
       packages+=(libbenchmark-dev libmuparser-dev)
-      # termulo-cli through pipes and a pseudo-terminal, and its manual pages.
-      packages+=(python3 man-db groff-base)
+      # termulo-cli through pipes and a pseudo-terminal, and its manual pages; a save killed at
+      # its rename (strace) and the peak memory of a load (GNU time).
+      packages+=(python3 man-db groff-base strace time)
       # Building, checking, installing and starting the Debian package.
       packages+=(dpkg-dev file lintian appstream desktop-file-utils xvfb xdotool x11-utils)
       packages+=(openbox wmctrl)
       # The end-to-end test: the window on an X server of its own, driven through AT-SPI.
       packages+=(dbus-x11 at-spi2-core python3-pyatspi)
+      # The Windows edition: cross-compiled with mingw-w64 and GoogleTest's sources, tested
+      # under Wine, packed with NSIS.
+      packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 nsis)
       ;;
     --bench)
       packages+=(libbenchmark-dev libmuparser-dev)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up everything and runs all tests: the format check, the release build with every test
-# (the benchmarks are compiled too), every test again under AddressSanitizer and
+# (the benchmarks are compiled too), the Windows edition under Wine with the same results as the
+# Linux one on 100,000 random lines, every test again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, each fuzz target for a short run, and last the Debian package,
 # built, checked, installed and removed.
 set -euo pipefail
@@ -16,6 +17,13 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 cmake --preset bench
 cmake --build --preset bench -j "$jobs"
 ctest --preset release -j "$jobs"
+
+echo "The Windows edition, cross-compiled and tested under Wine"
+cmake --preset windows
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows -j "$jobs"
+tests/cli/compare_editions.py build/release/cli/termulo-cli \
+  "scripts/wine-run.sh $PWD/build/windows/wine build/windows/cli/termulo-cli.exe"
 
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"

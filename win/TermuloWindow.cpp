@@ -167,6 +167,41 @@ LRESULT CALLBACK TermuloWindow::ExpressionProc(HWND field, UINT message, WPARAM 
   return DefSubclassProc(field, message, wParam, lParam);
 }
 
+void TermuloWindow::AppendText(ControlId field, std::string_view text) {
+  const HWND control = Control(field);
+  const int end = GetWindowTextLengthW(control);
+  SendMessageW(control, EM_SETSEL, end, end);
+  SendMessageW(control, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(WidenUtf8(text).c_str()));
+}
+
+TextSelection TermuloWindow::GetSelection(ControlId field) {
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(Control(field), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  return {static_cast<int>(start), static_cast<int>(end)};
+}
+
+void TermuloWindow::ReplaceSelection(ControlId field, std::string_view text) {
+  // Undoable, as a person's typing is.
+  SendMessageW(Control(field), EM_REPLACESEL, TRUE,
+               reinterpret_cast<LPARAM>(WidenUtf8(text).c_str()));
+}
+
+void TermuloWindow::SetSelection(ControlId field, TextSelection selection) {
+  Select(Control(field), selection.start, selection.end);
+}
+
+void TermuloWindow::MoveCaretToEnd(ControlId field) {
+  const HWND control = Control(field);
+  const int end = GetWindowTextLengthW(control);
+  Select(control, end, end);
+}
+
+void TermuloWindow::EnableControl(ControlId control, bool enabled) {
+  EnableWindow(Control(control), enabled ? TRUE : FALSE);
+}
+
 NameList& TermuloWindow::List(ControlId list) {
   switch (list) {
     case ControlId::FunctionList:

@@ -22,6 +22,12 @@ class TermuloWindow : public Win32Fields<TermuloDlgView> {
   // Runs the dialog modally until it ends; returns its result (IDCANCEL).
   INT_PTR Run();
 
+  void AppendText(ControlId field, std::string_view text) override;
+  TextSelection GetSelection(ControlId field) override;
+  void ReplaceSelection(ControlId field, std::string_view text) override;
+  void SetSelection(ControlId field, TextSelection selection) override;
+  void MoveCaretToEnd(ControlId field) override;
+  void EnableControl(ControlId control, bool enabled) override;
   NameList& List(ControlId list) override;
   std::string ChosenText(ControlId list) const override;
   void RunBusy(const std::function<void()>& work) override;

@@ -1,5 +1,5 @@
-// The operations on the fields of a dialog that every dialog's view shares, on the controls of a
-// dialog window built from its template.
+// The operations on the fields of a dialog that the views of both dialogs share, on the controls of
+// a dialog window built from its template.
 #pragma once
 
 #include <windows.h>
@@ -18,7 +18,6 @@ class Win32Fields : public View {
  public:
   // Once the window exists: in WM_INITDIALOG.
   void Attach(HWND window) { dialog = window; }
-  HWND Window() const { return dialog; }
   HWND Control(ControlId id) const { return GetDlgItem(dialog, static_cast<int>(id)); }
 
   std::string GetText(ControlId field) const override {
@@ -33,41 +32,6 @@ class Win32Fields : public View {
     SetWindowTextW(Control(field), WidenUtf8(text).c_str());
   }
 
-  void AppendText(ControlId field, std::string_view text) override {
-    const HWND control = Control(field);
-    const int end = GetWindowTextLengthW(control);
-    SendMessageW(control, EM_SETSEL, end, end);
-    SendMessageW(control, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(WidenUtf8(text).c_str()));
-  }
-
-  TextSelection GetSelection(ControlId field) override {
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageW(Control(field), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                 reinterpret_cast<LPARAM>(&end));
-    return {static_cast<int>(start), static_cast<int>(end)};
-  }
-
-  void ReplaceSelection(ControlId field, std::string_view text) override {
-    SendMessageW(Control(field), EM_REPLACESEL, TRUE,
-                 reinterpret_cast<LPARAM>(WidenUtf8(text).c_str()));
-  }
-
-  void SetSelection(ControlId field, TextSelection selection) override {
-    const HWND control = Control(field);
-    SendMessageW(control, EM_SETSEL, static_cast<WPARAM>(selection.start), selection.end);
-    SendMessageW(control, EM_SCROLLCARET, 0, 0);
-  }
-
-  void MoveCaretToEnd(ControlId field) override {
-    const int end = GetWindowTextLengthW(Control(field));
-    SetSelection(field, {end, end});
-  }
-
-  void EnableControl(ControlId control, bool enabled) override {
-    EnableWindow(Control(control), enabled ? TRUE : FALSE);
-  }
-
   void SetFocus(ControlId id) override {
     const HWND control = Control(id);
     wchar_t kind[16] = {};
@@ -79,12 +43,21 @@ class Win32Fields : public View {
     }
     // Moving to an edit field, the dialog selects its whole text: the field's own selection is
     // put back.
-    const TextSelection kept = GetSelection(id);
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
     SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
-    SetSelection(id, kept);
+    Select(control, static_cast<int>(start), static_cast<int>(end));
   }
 
  protected:
+  // Selects from `start` to `end` in an edit field and scrolls the caret into view.
+  static void Select(HWND field, int start, int end) {
+    SendMessageW(field, EM_SETSEL, static_cast<WPARAM>(start), end);
+    SendMessageW(field, EM_SCROLLCARET, 0, 0);
+  }
+
   HWND dialog = nullptr;
 };
 

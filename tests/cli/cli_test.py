@@ -11,6 +11,7 @@ import pty
 import re
 import resource
 import select
+import shutil
 import signal
 import stat
 import struct
@@ -23,6 +24,8 @@ import unittest
 CLI = os.environ["TERMULO_CLI"]
 VERSION = os.environ["TERMULO_VERSION"]
 LIBEDIT = os.environ["TERMULO_LIBEDIT_SONAME"]
+FAULTS = os.environ["TERMULO_FAULTS"]
+SANITIZED = os.environ.get("TERMULO_SANITIZED") == "1"
 TIMEOUT = 10
 UNDECLARED = "Verwendung eines unbekannten Symbols ohne Deklaration !"
 
@@ -31,6 +34,12 @@ def run(args, stdin=b"", **kwargs):
     kwargs.setdefault("stdout", subprocess.PIPE)
     kwargs.setdefault("stderr", subprocess.PIPE)
     return subprocess.run([CLI, *args], input=stdin, timeout=TIMEOUT, **kwargs)
+
+
+def with_faults(env, **switches):
+    """`env` with the fault injection library preloaded and the given faults switched on."""
+    # AddressSanitizer wants its library first; this one is built without it.
+    return {**env, **switches, "LD_PRELOAD": FAULTS, "ASAN_OPTIONS": "verify_asan_link_order=0"}
 
 
 def close_descriptor(fd):
@@ -174,6 +183,23 @@ class ReadErrorTests(unittest.TestCase):
                     self.assertEqual(result.stderr.decode(),
                                      f"termulo-cli: read error: {os.strerror(error)}\n")
                     self.assertEqual(result.returncode, 2)
+
+    @unittest.skipIf(SANITIZED, "a limit on the address space cannot be set under AddressSanitizer")
+    def test_a_line_too_long_for_memory_fails_and_the_run_goes_on(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        saved = os.path.join(folder.name, "s.tul")
+        lines = b"def a = 2\n" + b"1+" * 50_000_000 + b"1\n" + b"a*3\n"
+
+        def limit_memory():
+            resource.setrlimit(resource.RLIMIT_AS, (200_000 * 1024, 200_000 * 1024))
+
+        result = subprocess.run([CLI, "-s", saved], input=lines, capture_output=True,
+                                timeout=60, preexec_fn=limit_memory)
+        self.assertEqual(result.stdout.decode(), "2\nSyntaxfehler !\n6\n")
+        self.assertEqual((result.stderr, result.returncode), (b"", 1))
+        with open(saved, "rb") as file:
+            self.assertIn(b"\r\r\na = 2.000000000000000\r\r\n", file.read())
 
     def test_lines_as_arguments_do_not_read_standard_input(self):
         result = subprocess.run([CLI, "1+1"], capture_output=True, timeout=TIMEOUT,
@@ -331,6 +357,36 @@ class LoadSaveTests(unittest.TestCase):
                 self.assertEqual(result.stdout.decode(), f"2\n{UNDECLARED}\n")
                 self.assertEqual(result.returncode, 2)
 
+    def test_a_read_error_fails_the_load_and_nothing_is_saved(self):
+        # About 640 KB, read in pieces of 64 KiB; the read after the first fails.
+        variables = "".join(f"v{i} = {i}.000000000000000\r\r\n" for i in range(25000))
+        path = self.path("st.tul", "[Allgemein]\r\r\nVersion = 0.52\r\r\n\r\r\n[Variablen]\r\r\n"
+                         + variables)
+        with open(path, "rb") as file:
+            before = file.read()
+        result = run(["-l", path, "-s", path, "1+1"],
+                     env=with_faults(os.environ, TERMULO_READ_EIO_AFTER="65536"))
+        self.assertEqual(result.stderr.decode(),
+                         f"{self.LOAD_FAILED}termulo-cli: {path}: {os.strerror(errno.EIO)}\n")
+        self.assertEqual((result.stdout, result.returncode), (b"", 2))
+        with open(path, "rb") as file:
+            self.assertEqual(file.read(), before)
+
+    @unittest.skipUnless(shutil.which("strace"), "needs strace")
+    def test_the_next_save_removes_what_a_killed_save_left_behind(self):
+        path = self.path("s.tul")
+        renames = "rename,renameat,renameat2"
+        killed = subprocess.run(["strace", "-qq", "-o", os.devnull, "-e", f"trace={renames}",
+                                 "-e", f"inject={renames}:signal=SIGKILL",
+                                 CLI, "-s", path, "def a=2"], capture_output=True, timeout=TIMEOUT)
+        self.assertNotEqual(killed.returncode, 0)
+        left = os.listdir(self.folder)
+        self.assertEqual(len(left), 1, left)
+        self.assertRegex(left[0], r"^\.termulo-[0-9]+-[0-9a-f]+\.tmp$")
+        saved = run(["-s", path, "def a=3"])
+        self.assertEqual((saved.stdout, saved.stderr, saved.returncode), (b"3\n", b"", 0))
+        self.assertEqual(os.listdir(self.folder), ["s.tul"])
+
     def test_save_beyond_the_file_size_limit_keeps_the_old_file(self):
         path = self.path("s.tul", "old")
 
@@ -367,10 +423,12 @@ class LoadSaveTests(unittest.TestCase):
 class Terminal:
     """termulo-cli on a pseudo-terminal, as a person at a terminal meets it."""
 
-    def __init__(self, test, env, args=()):
+    def __init__(self, test, env, args=(), before_exec=None):
         self.test = test
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
+            if before_exec:
+                before_exec()
             os.execve(CLI, [CLI, *args], env)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
         self.seen = b""
@@ -431,7 +489,7 @@ class Terminal:
         self.test.fail("termulo-cli did not end")
 
 
-class TerminalTests(unittest.TestCase):
+class TerminalCase(unittest.TestCase):
     UP = "\x1b[A"
 
     def setUp(self):
@@ -443,6 +501,9 @@ class TerminalTests(unittest.TestCase):
     def history_file(self, state_home=None):
         base = state_home or os.path.join(self.home, ".local", "state")
         return os.path.join(base, "termulo", "history")
+
+
+class TerminalTests(TerminalCase):
 
     def test_session(self):
         terminal = Terminal(self, self.env)
@@ -542,6 +603,14 @@ class TerminalTests(unittest.TestCase):
         self.assertEqual(terminal.end(), 0)
         self.assertNotIn(b"> ", terminal.log)
 
+    def test_a_line_editor_that_fails_without_a_reason_is_named(self):
+        terminal = Terminal(self, with_faults(self.env, TERMULO_DLOPEN_FAILS="1"))
+        terminal.expect(f"termulo-cli: no line editing: cannot load {re.escape(LIBEDIT)}\r\n")
+        os.write(terminal.fd, b"1+1\n")
+        terminal.expect("\r\n2\r\n")
+        os.write(terminal.fd, b"\x04")
+        self.assertEqual(terminal.end(), 0)
+
     def test_a_terminal_on_one_side_changes_nothing(self):
         lines = b"def x = 3\nx*2\nnosuch\n"
         expected = b"3\n6\n" + UNDECLARED.encode() + b"\n"
@@ -566,12 +635,133 @@ class TerminalTests(unittest.TestCase):
             cli = subprocess.run([CLI], input=lines, stdout=terminal, stderr=subprocess.PIPE,
                                  env=self.env, timeout=TIMEOUT)
             self.assertEqual(cli.returncode, 1)
-            shown = os.read(controller, 4096)
-            self.assertEqual(shown, expected.replace(b"\n", b"\r\n"))
+            # Each line reaches the terminal on its own write, so one read may not get them all.
+            wanted = expected.replace(b"\n", b"\r\n")
+            shown = b""
+            while len(shown) < len(wanted) and select.select([controller], [], [], TIMEOUT)[0]:
+                shown += os.read(controller, 4096)
+            self.assertEqual(shown, wanted)
         finally:
             os.close(controller)
             os.close(terminal)
         self.assertFalse(os.path.exists(self.history_file()))
+
+
+class HistoryTests(TerminalCase):
+    """The history file: private, whole, shared by sessions, only ever a regular file."""
+
+    COOKIE = b"_HiStOrY_V2_\n"
+
+    def start(self, env=None, before_exec=None):
+        terminal = Terminal(self, env or self.env, before_exec=before_exec)
+        terminal.expect("> ")
+        return terminal
+
+    def finish(self, terminal):
+        terminal.type("\x04")
+        self.assertEqual(terminal.end(), 0)
+
+    def prepare(self, content):
+        path = self.history_file()
+        os.makedirs(os.path.dirname(path), mode=0o700, exist_ok=True)
+        with open(path, "wb") as file:
+            file.write(content)
+        os.chmod(path, 0o600)
+        return path
+
+    def content(self):
+        with open(self.history_file(), "rb") as file:
+            return file.read()
+
+    def test_sessions_side_by_side_keep_each_others_lines(self):
+        first = self.start()
+        second = self.start()
+        first.ask("111+1\r", "112")
+        second.ask("222+2\r", "224")
+        first.ask("333+3\r", "336")
+        self.finish(first)
+        self.finish(second)
+        self.assertEqual(self.content(), self.COOKIE + b"111+1\n222+2\n333+3\n")
+        self.assertEqual(stat.S_IMODE(os.stat(self.history_file()).st_mode), 0o600)
+        third = self.start()
+        third.type(self.UP * 3)
+        third.expect("111\\+1")
+        third.ask("\r", "112")
+        self.finish(third)
+
+    def test_each_line_is_appended_and_the_rest_left_as_it_is(self):
+        # A long line as another program wrote it, with blanks that the line editor would write
+        # as escapes: written anew, it would change.
+        old = self.COOKIE + b"9 " * (1 << 19) + b"\n7+1\n"
+        path = self.prepare(old)
+        inode = os.stat(path).st_ino
+        terminal = self.start()
+        terminal.type(self.UP)
+        terminal.expect("7\\+1")
+        terminal.ask("\r", "8")
+        terminal.ask("1 + 1\r", "2")
+        self.finish(terminal)
+        self.assertEqual(os.stat(path).st_ino, inode)
+        self.assertEqual(self.content(), old + b"1\\040+\\0401\n")
+
+    def test_more_lines_than_the_list_holds_are_cut_to_the_newest(self):
+        self.prepare(self.COOKIE + "".join(f"{i}+0\n" for i in range(1500)).encode())
+        terminal = self.start()
+        terminal.ask("1+1\r", "2")
+        self.finish(terminal)
+        newest = "".join(f"{i}+0\n" for i in range(500, 1500)).encode()
+        self.assertEqual(self.content(), self.COOKIE + newest + b"1+1\n")
+        self.assertEqual(stat.S_IMODE(os.stat(self.history_file()).st_mode), 0o600)
+
+    def test_a_line_that_an_ended_session_left_unfinished_is_dropped(self):
+        self.prepare(self.COOKIE + b"1+1\n9*")
+        terminal = self.start()
+        terminal.type(self.UP)
+        terminal.expect("1\\+1")
+        terminal.ask("\r", "2")
+        terminal.ask("5+5\r", "10")
+        self.finish(terminal)
+        self.assertEqual(self.content(), self.COOKIE + b"1+1\n5+5\n")
+
+    def test_an_append_that_does_not_fit_writes_nothing(self):
+        old = self.COOKIE + b"1+1\n"
+        self.prepare(old)
+
+        def limit_file_size():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (len(old) + 10, len(old) + 10))
+
+        terminal = self.start(before_exec=limit_file_size)
+        terminal.type("2" * 40 + "\r")
+        warning = terminal.expect("> ")
+        self.assertIn(f"termulo-cli: cannot write the history file {self.history_file()}: "
+                      f"{os.strerror(errno.EFBIG)}\r\n", warning)
+        self.finish(terminal)
+        self.assertEqual(self.content(), old)
+
+    def test_what_is_not_a_regular_file_is_left_alone(self):
+        target = os.path.join(self.home, "target")
+        with open(target, "wb") as file:
+            file.write(b"not to be touched\n")
+        os.chmod(target, 0o644)
+        path = self.history_file()
+        os.makedirs(os.path.dirname(path), mode=0o700)
+        for kind, make in [("link", lambda: os.symlink(target, path)),
+                           ("dangling link", lambda: os.symlink(target + ".new", path)),
+                           ("pipe", lambda: os.mkfifo(path, 0o600))]:
+            with self.subTest(kind):
+                make()
+                terminal = self.start()
+                terminal.ask("1+2\r", "3")
+                terminal.ask("2+2\r", "4")
+                self.finish(terminal)
+                self.assertEqual(terminal.log.count(b"history file"), 1)
+                self.assertIn(f"termulo-cli: cannot read the history file {path}: "
+                              "not a regular file\r\n".encode(), terminal.log)
+                with open(target, "rb") as file:
+                    self.assertEqual(file.read(), b"not to be touched\n")
+                self.assertEqual(stat.S_IMODE(os.stat(target).st_mode), 0o644)
+                self.assertFalse(os.path.exists(target + ".new"))
+                os.unlink(path)
 
 
 if __name__ == "__main__":

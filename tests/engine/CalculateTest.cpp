@@ -77,9 +77,7 @@ TEST(CalculateTest, FormatNumberMatchesPrintf) {
                                 DBL_MIN / 3,
                                 -DBL_TRUE_MIN,
                                 std::numeric_limits<double>::infinity(),
-                                -std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::quiet_NaN(),
-                                -std::numeric_limits<double>::quiet_NaN()};
+                                -std::numeric_limits<double>::infinity()};
   for (double v = 1e15; v <= 1e21; v *= 10) {
     values.push_back(std::nextafter(v, 0.0));
     values.push_back(std::nextafter(v, HUGE_VAL));
@@ -112,6 +110,13 @@ TEST(CalculateTest, FormatNumberMatchesPrintf) {
     }
   }
   EXPECT_EQ(mismatches, 0) << "of " << values.size() << " values";
+  // A NaN shows its sign, as the C library of Linux prints it; not every printf does.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& [value, shown] : {std::pair{nan, "nan"}, std::pair{-nan, "-nan"}}) {
+    std::string text;
+    EXPECT_TRUE(MathEngine::FormatNumber(text, value));
+    EXPECT_EQ(text, shown);
+  }
 }
 
 }  // namespace

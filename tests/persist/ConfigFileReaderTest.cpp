@@ -17,18 +17,28 @@
 namespace termulo_test {
 namespace {
 
-// What a reader holds, compactly: "[section]" followed by "<key|value>" for each of its keys.
-std::string Contents(const ConfigFileReader& reader) {
-  std::string text;
-  for (std::size_t s = 0; s < reader.SectionNames().size(); ++s) {
-    text += "[" + std::string(reader.SectionNames()[s]) + "]";
-    const auto first = static_cast<std::size_t>(reader.SectionFirstKey()[s]);
-    const auto count = static_cast<std::size_t>(reader.SectionKeyCount()[s]);
-    for (std::size_t k = first; k < first + count; ++k) {
-      text += "<" + std::string(reader.Keys()[k]) + "|" + std::string(reader.Values()[k]) + ">";
-    }
+// What a read hands on, compactly: "[section]" followed by "<key|value>" for each of its keys.
+class Recorder : public ConfigFileReader::Handler {
+ public:
+  void Section(std::string_view name) override { text += "[" + std::string(name) + "]"; }
+  void Key(std::string_view key, std::string_view value) override {
+    const std::string pair = "<" + std::string(key) + "|" + std::string(value) + ">";
+    text += pair;
+    keys += pair;
   }
-  return text;
+
+  std::string text;
+  // The keys alone.
+  std::string keys;
+};
+
+// Reads `path` with a fresh reader and tells what it handed on.
+std::string Contents(const std::string& path, bool& ok, std::string& failure) {
+  ConfigFileReader reader;
+  Recorder recorder;
+  ok = reader.Read(path, recorder);
+  failure = reader.Failure();
+  return recorder.text;
 }
 
 class ConfigFileReaderTest : public ::testing::Test {
@@ -49,6 +59,9 @@ struct ReadCase {
   std::string content;
   bool ok;
   std::string contents;
+  // Where not empty, why the read stopped.
+  std::string reason = {};
+  bool marked = false;
 };
 
 TEST_F(ConfigFileReaderTest, ReadsLinesAndStopsAtSyntaxErrors) {
@@ -73,58 +86,69 @@ TEST_F(ConfigFileReaderTest, ReadsLinesAndStopsAtSyntaxErrors) {
       {"continuation without =", "[s]\nk=" + v1021 + "vv\nz = 1\n", false, "[s]<k|" + v1021 + ">"},
       {"header without ]", "[s]\nk = v\n[abc\nm = n\n", false, "[s]<k|v>"},
       {"key line before the first header", "k = v\n[s]\n", false, ""},
-      {"line of blanks", "[s]\na = 1\n   \nb = 2\n", false, "[s]<a|1>"},
+      {"line of blanks", "[s]\na = 1\n   \nb = 2\n", false, "[s]<a|1>", "line 3: white space only"},
+      {"line of blanks before the first header", " \t\n[s]\n", false, "",
+       "line 1: key before the first section header"},
+      // A byte-order mark at the start is skipped; elsewhere it is text as before.
+      {"byte-order mark before a header", "\xEF\xBB\xBF  [Allgemein]\r\nk = v\n", true,
+       "[Allgemein]<k|v>", "", true},
+      {"byte-order mark on an empty first line", "\xEF\xBB\xBF\r\n;c\n[s]\n", true, "[s]"},
+      {"byte-order mark before a key", "\xEF\xBB\xBFk = v\n[s]\n", false, "",
+       "line 1: key before the first section header"},
+      {"byte-order mark after the start", "[s]\n\xEF\xBB\xBF[t]\n\xEF\xBB\xBFk=v\n", true,
+       "[s][\xBB\xBF[t]<\xEF\xBB\xBFk|v>"},
       {"line without =", "[s]\nabc\n[t]\n", false, "[s]"},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.label);
+    const std::string path = Write(c.content);
     ConfigFileReader reader;
-    EXPECT_EQ(reader.Read(Write(c.content)), c.ok);
-    EXPECT_EQ(Contents(reader), c.contents);
-    EXPECT_EQ(reader.Keys().size(), reader.Values().size());
+    Recorder recorder;
+    EXPECT_EQ(reader.Read(path, recorder), c.ok);
+    EXPECT_EQ(recorder.text, c.contents);
+    EXPECT_EQ(reader.Failure().empty(), c.ok);
+    if (!c.reason.empty()) {
+      EXPECT_EQ(reader.Failure(), c.reason);
+    }
+    EXPECT_EQ(reader.MarkedFirstHeader(), c.marked);
   }
-}
-
-TEST_F(ConfigFileReaderTest, LookupsIgnoreAsciiCaseLastSectionAndFirstKeyWin) {
-  ConfigFileReader reader;
-  ASSERT_TRUE(reader.Read(Write(
-      "[Makros]\n#a = 1\n[Allgemein]\nVersion = 0.52\nversion = 9\n[MAKROS]\n#b = 2\n[\xc4]\n")));
-  EXPECT_EQ(reader.SectionFirstKey(), (std::vector<std::int32_t>{0, 1, 3, 4}));
-  EXPECT_EQ(reader.SectionKeyCount(), (std::vector<std::int32_t>{1, 2, 1, 0}));
-
-  EXPECT_EQ(reader.FindSection("makros"), 2);
-  EXPECT_EQ(reader.FindSection("ALLGEMEIN"), 1);
-  EXPECT_EQ(reader.FindSection("\xc4"), 3);
-  EXPECT_EQ(reader.FindSection("\xe4"), -1);  // only A-Z fold
-  EXPECT_EQ(reader.FindSection("Allgemein "), -1);
-  EXPECT_EQ(reader.FindSection("Variablen"), -1);
-
-  EXPECT_EQ(reader.FindKey("VERSION", 1), 1);
-  EXPECT_EQ(reader.FindKey("#B", 2), 3);
-  EXPECT_EQ(reader.FindKey("#a", 2), -1);  // in another section only
-  EXPECT_EQ(reader.FindKey("anything", 3), -1);
-
-  std::string value = "kept";
-  EXPECT_FALSE(reader.GetValue(value, "missing", 1));
-  EXPECT_EQ(value, "kept");
-  EXPECT_TRUE(reader.GetValue(value, "version", 1));
-  EXPECT_EQ(value, "0.52");
 }
 
 TEST_F(ConfigFileReaderTest, DumpsWhatWasReadAfterEveryReadOfAnOpenedFile) {
   std::vector<std::string> dumps;
   ConfigFileReader reader([&dumps](std::string_view text) { dumps.emplace_back(text); });
 
-  EXPECT_FALSE(reader.Read(Write("[a]\nk = v\n[b]\n\n[c]\nx=1\n[bad\ny = 2\n")));
-  EXPECT_TRUE(reader.Read(Write("")));
-  EXPECT_FALSE(reader.Read(folder.Path("missing.ini")));
+  Recorder recorder;
+  EXPECT_FALSE(reader.Read(Write("[a]\nk = v\n[b]\n\n[c]\nx=1\n[bad\ny = 2\n"), recorder));
+  EXPECT_TRUE(reader.Read(Write(""), recorder));
+  EXPECT_FALSE(reader.Read(folder.Path("missing.ini"), recorder));
   EXPECT_EQ(dumps, (std::vector<std::string>{
                        "\r\n[a]\r\n  k = v\r\n[b]\r\n[c]\r\n  x = 1\r\n\r\n",
                        "\r\n\r\n",
                    }));
 }
 
-TEST_F(ConfigFileReaderTest, WhatIsNoRegularFileFailsToOpenAndEmptiesTheReader) {
+// A large dump goes out in pieces as the file is read, not held whole; the pieces make the same
+// text, whatever the reader keeps.
+TEST_F(ConfigFileReaderTest, ALargeDumpGoesOutInPiecesAsItIsRead) {
+  std::string content = "[s]\n";
+  std::string expected = "\r\n[s]\r\n";
+  for (int i = 0; i < 20000; ++i) {
+    content += "key" + std::to_string(i) + " = " + std::to_string(i * 7) + "\n";
+    expected += "  key" + std::to_string(i) + " = " + std::to_string(i * 7) + "\r\n";
+  }
+  expected += "\r\n";
+  std::vector<std::string> dumps;
+  ConfigFileReader reader([&dumps](std::string_view text) { dumps.emplace_back(text); });
+  Recorder recorder;
+  ASSERT_TRUE(reader.Read(Write(content), recorder));
+  EXPECT_GT(dumps.size(), 1u);
+  std::string joined;
+  for (const std::string& dump : dumps) joined += dump;
+  EXPECT_TRUE(joined == expected);
+}
+
+TEST_F(ConfigFileReaderTest, WhatIsNoRegularFileFailsToOpen) {
   ASSERT_EQ(mkfifo(folder.Path("pipe").c_str(), 0600), 0);
   std::filesystem::create_directory(folder.Path("sub"));
   const std::string paths[] = {folder.Path("missing.ini"), folder.Path("sub"), folder.Path("pipe"),
@@ -133,14 +157,23 @@ TEST_F(ConfigFileReaderTest, WhatIsNoRegularFileFailsToOpenAndEmptiesTheReader) 
   ConfigFileReader reader([&dumps](std::string_view text) { dumps.emplace_back(text); });
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
-    ASSERT_TRUE(reader.Read(Write("[s]\nk = v\n")));
-    dumps.clear();
-    EXPECT_FALSE(reader.Read(path));
-    EXPECT_EQ(Contents(reader), "");
-    EXPECT_EQ(reader.Keys().size(), 0u);
-    EXPECT_EQ(reader.Path(), path);
+    Recorder recorder;
+    EXPECT_FALSE(reader.Read(path, recorder));
+    EXPECT_EQ(recorder.text, "");
+    EXPECT_FALSE(reader.Failure().empty());
     EXPECT_TRUE(dumps.empty());
   }
+}
+
+// A read that fails part-way fails the whole read, with the system's reason. The memory of the
+// process itself, read from its start, is a regular file whose read fails at once.
+TEST_F(ConfigFileReaderTest, AFailedReadFailsTheRead) {
+  std::vector<std::string> dumps;
+  ConfigFileReader reader([&dumps](std::string_view text) { dumps.emplace_back(text); });
+  Recorder recorder;
+  EXPECT_FALSE(reader.Read("/proc/self/mem", recorder));
+  EXPECT_EQ(reader.Failure(), "Input/output error");
+  EXPECT_EQ(dumps, std::vector<std::string>{"\r\n\r\n"});
 }
 
 // The file as one string, split into lines and pieces: how the reader must read any file,
@@ -225,10 +258,12 @@ TEST_F(ConfigFileReaderTest, ReadsAlikeWhereverItsReadsEnd) {
     std::string failure;
     const std::string expected = ReadWhole(content, ok, failure);
 
-    ConfigFileReader reader;
-    EXPECT_EQ(reader.Read(Write(content)), ok);
-    EXPECT_TRUE(Contents(reader) == expected) << "read differs in round " << round;
-    EXPECT_EQ(reader.Failure().substr(0, failure.size() + 2), ok ? "" : failure + ": ");
+    bool read = false;
+    std::string readFailure;
+    EXPECT_TRUE(Contents(Write(content), read, readFailure) == expected)
+        << "read differs in round " << round;
+    EXPECT_EQ(read, ok);
+    EXPECT_EQ(readFailure.substr(0, failure.size() + 2), ok ? "" : failure + ": ");
   }
 }
 
@@ -244,11 +279,12 @@ TEST_F(ConfigFileReaderTest, AHugeFileIsRefusedAtItsFirstBadLine) {
     bool sized = false;
     for (const off_t size : sizes) sized = sized || truncate(path.c_str(), size) == 0;
     ASSERT_TRUE(sized);
-    ConfigFileReader reader;
-    EXPECT_FALSE(reader.Read(path));
-    EXPECT_EQ(reader.Failure(), start.empty() ? "line 1: key before the first section header"
-                                              : "line 3: no \"=\" in the line");
-    EXPECT_EQ(Contents(reader), start.empty() ? "" : "[s]<k|v>");
+    bool ok = true;
+    std::string failure;
+    EXPECT_EQ(Contents(path, ok, failure), start.empty() ? "" : "[s]<k|v>");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(failure, start.empty() ? "line 1: key before the first section header"
+                                     : "line 3: no \"=\" in the line");
   }
 }
 
@@ -283,15 +319,16 @@ TEST_F(ConfigFileReaderTest, ReadingNeedsMemoryForWhatTheFileHoldsOnly) {
         RLIM_INFINITY};
     if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) return 2;
     ConfigFileReader reader;
-    const bool largeRead = reader.Read(large);
-    Report(report, (largeRead ? "read " : "refused ") + Contents(reader) + "\n");
-    const bool hugeRead = reader.Read(huge);
+    Recorder recorder;
+    const bool largeRead = reader.Read(large, recorder);
+    Report(report, (largeRead ? "read " : "refused ") + recorder.keys + "\n");
+    const bool hugeRead = reader.Read(huge, recorder);
     Report(report, (hugeRead ? "read " : "refused ") + reader.Failure() + "\n");
     return 0;
   });
   ASSERT_TRUE(child.Succeeded()) << child.Describe();
   EXPECT_EQ(child.report,
-            "read [s]<first|1><last|2>\n"
+            "read <first|1><last|2>\n"
             "refused line 1: key before the first section header\n");
 }
 

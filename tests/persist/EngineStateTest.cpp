@@ -145,37 +145,45 @@ TEST_F(EngineStateTest, LoadTracesTheDumpOfTheFile) {
 
 struct ValueCase {
   double value;
-  std::string text;  // empty: only as printf writes it
+  std::string text;  // empty: as printf writes it with "%-.15f"
   double loaded;
 };
 
-TEST_F(EngineStateTest, ValuesRoundTripAsPrintfWritesThem) {
+// Values are written with "%-.15f" wherever that loads back as a value that shows alike, so that
+// files stay as they were; a value those 15 decimals would show otherwise, such as a tiny one,
+// is written so that it loads back exactly.
+TEST_F(EngineStateTest, ValuesRoundTripAsPrintfWritesThemOrExactly) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double planck = 6.62607015 / std::pow(10, 34);
   const std::vector<ValueCase> cases = {
       {3, "3.000000000000000", 3},
       {-2.5, "-2.500000000000000", -2.5},
-      {1e-20, "0.000000000000000", 0},
-      {-1e-20, "-0.000000000000000", -0.0},
+      {1.0 / 3, "0.333333333333333", 0.333333333333333},
       {0.1234567890123456789, "0.123456789012346", 0.123456789012346},
-      {std::ldexp(1, -16), "0.000015258789062", 0.000015258789062},  // a tie, rounded to even
+      {1e-15, "0.000000000000001", 1e-15},
       {1e300, "", 1e300},
       {-DBL_MAX, "", -DBL_MAX},
       {inf, "inf", inf},
       {-inf, "-inf", -inf},
       {nan, "nan", nan},
       {-nan, "-nan", -nan},
+      {1e-20, "1e-20", 1e-20},
+      {-1e-20, "-1e-20", -1e-20},
+      {1.5e-15, "1.5e-15", 1.5e-15},
+      {std::ldexp(1, -16), "1.52587890625e-05", std::ldexp(1, -16)},
+      {std::ldexp(1, -52), "2.220446049250313e-16", std::ldexp(1, -52)},
+      {planck, "6.626070150000001e-34", planck},
+      {std::numeric_limits<double>::denorm_min(), "5e-324",
+       std::numeric_limits<double>::denorm_min()},
   };
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(Printf(c.value));
     MathEngine engine;
     ASSERT_TRUE(engine.DefineVariable("v", c.value, false));
     const std::string saved = Saved(engine);
-    const std::string line = "\r\r\nv = " + Printf(c.value) + "\r\r\n";
-    EXPECT_NE(saved.find(line), std::string::npos) << saved;
-    if (!c.text.empty()) {
-      EXPECT_EQ(Printf(c.value), c.text);
-    }
+    const std::string text = c.text.empty() ? Printf(c.value) : c.text;
+    EXPECT_NE(saved.find("\r\r\nv = " + text + "\r\r\n"), std::string::npos) << saved;
 
     MathEngine loaded;
     ASSERT_TRUE(loaded.LoadState(folder.Path("saved.tul")));
@@ -258,7 +266,9 @@ TEST_F(EngineStateTest, VersionDecidesAndARefusedFileChangesNothing) {
       {"[Allgemein]\nVersionen = 1\n", false},
       {"[Allgemeines]\nVersion = 1\n", false},
       {"[Allgemein]\nVersion = 1\n[Allgemein]\nFormat = 1\n", false},  // the last one counts
-      {"[Allgemein]\nVersion = 1\n[Makros]\n#m = x[1\n", false},       // syntax error at the end
+      {"[Allgemein]\nVersion = 1\n[ALLGEMEIN]\nVersion = 0.1\n", false},
+      {"[Allgemein]\nversion = 1\nVersion = 0.1\n", true},        // the first key counts
+      {"[Allgemein]\nVersion = 1\n[Makros]\n#m = x[1\n", false},  // syntax error at the end
       {"Version = 1\n[Allgemein]\nVersion = 1\n", false},
   };
   for (const auto& c : cases) {
@@ -304,8 +314,8 @@ TEST_F(EngineStateTest, LoadReplacesVariablesAndMacrosWithTheLastSectionsOfTheFi
   ASSERT_TRUE(Load(engine,
                    "[Variablen]\nearly = 1\n[Makros]\n#early = 1\n"
                    "[Allgemein]\nVersion = 0.52\n"
-                   "[Variablen]\nb = 2\nsin = 1\na = 1\na = 2\npi = 3\nx = c:7\nweird name! = 4\n"
-                   "[Makros]\n#m = 1\n#m = 2\nnohash = x\n"));
+                   "[variablen]\nb = 2\nsin = 1\na = 1\na = 2\npi = 3\nx = c:7\nweird name! = 4\n"
+                   "[MAKROS]\n#m = 1\n#m = 2\nnohash = x\n"));
 
   EXPECT_EQ(variables.Entries(), (std::vector<std::string>{"b", "a", "pi", "x", "weird name!"}));
   EXPECT_EQ(macros.Entries(), (std::vector<std::string>{"#m", "#m", "nohash"}));
@@ -342,6 +352,44 @@ TEST_F(EngineStateTest, LoadReplacesVariablesAndMacrosWithTheLastSectionsOfTheFi
   double value = 0;
   EXPECT_TRUE(Calc(engine, "pi = 5; pi + a", &value));
   EXPECT_EQ(value, 6);
+}
+
+struct MarkCase {
+  const char* label;
+  std::string content;
+  // What the load leaves: the variable x (or none), and whether the macro #m is defined.
+  double x;
+  bool macro;
+};
+
+// A file that an editor saved with a byte-order mark loads; one that loaded before, with the
+// mark read as part of its first header, loads as it did.
+TEST_F(EngineStateTest, AByteOrderMarkIsSkippedWhereNoFileLoadedBefore) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string general = "[Allgemein]\r\r\nVersion = 0.52\r\r\n";
+  const double none = -1;
+  const std::vector<MarkCase> cases = {
+      {"in front of [Allgemein]", mark + general + "[Variablen]\r\r\nx = 1\r\r\n", 1, false},
+      {"in front of [Variablen], loaded before without it",
+       mark + "[Variablen]\r\r\nx = 2\r\r\n" + general, none, false},
+      {"in front of [Makros], loaded before without it",
+       mark + "  [Makros]\r\r\n#m = 1\r\r\n" + general + "[Variablen]\r\r\nx = 3\r\r\n", 3, false},
+      {"in front of a [Variablen] that a later one replaces",
+       mark + "[Variablen]\r\r\nx = 4\r\r\n" + general + "[Variablen]\r\r\nx = 5\r\r\n", 5, false},
+      {"in front of [Allgemein], a later one counts",
+       mark + general + "[Variablen]\r\r\nx = 6\r\r\n[Makros]\r\r\n#m = 1\r\r\n" + general, 6,
+       true},
+  };
+  for (const MarkCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    MathEngine engine;
+    ASSERT_TRUE(Load(engine, c.content)) << engine.StateFailure();
+    const Variable x = Lookup(engine, "x");
+    EXPECT_EQ(x.kind == SymbolKind::Variable ? x.value : none, c.x);
+    SymbolKind kind = SymbolKind::None;
+    std::string body;
+    EXPECT_EQ(engine.LookupMacro("#m", kind, body), c.macro);
+  }
 }
 
 TEST_F(EngineStateTest, AFileWithTheVersionOnlyLeavesNoVariablesAtAll) {

@@ -10,10 +10,15 @@
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -264,6 +269,151 @@ TEST_F(SafeFileWriterTest, AFullFileSystemKeepsTheOldFile) {
   EXPECT_EQ(ReadBytes(path), "old");
   // All the room is free again.
   EXPECT_TRUE(WriteSafely(Temporary::Unnamed, mounted + "/again.tul", std::string(200000, 'y')));
+}
+
+struct LinkCase {
+  const char* label;
+  mode_t folderMode;
+  uid_t folderOwner;
+  uid_t linkOwner;
+  bool followed;
+};
+
+// In a folder that everyone may write to and whose sticky bit keeps others' files, a link that
+// another user planted is not followed: the save would replace the file it points at, which that
+// user could not have written. Links of the saver or of the folder's owner are followed, and so
+// is any link elsewhere.
+TEST_F(SafeFileWriterTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to the user nobody";
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(chmod(folder.Path("").c_str(), 0755), 0);
+  const std::string victim = folder.Path("victim.conf");
+  const std::string shared = folder.Path("shared");
+  const std::string path = shared + "/calc.tul";
+  const std::vector<LinkCase> cases = {
+      {"another user's link in a sticky shared folder", 01777, 0, kNobody, false},
+      {"the saver's own link there", 01777, 0, 0, true},
+      {"a link of the folder's owner", 01777, kNobody, kNobody, true},
+      {"a shared folder without the sticky bit", 0777, 0, kNobody, true},
+      {"a sticky folder only its owner may write to", 01755, 0, kNobody, true},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(WriteBytes(victim, "ROOT DATA\n"));
+    ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+    ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+    ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
+    ASSERT_EQ(lchown(path.c_str(), c.linkOwner, c.linkOwner), 0);
+
+    MathEngine engine;
+    EXPECT_EQ(engine.SaveState(path), c.followed);
+    EXPECT_EQ(ReadBytes(victim).starts_with("[Allgemein]"), c.followed);
+    EXPECT_EQ(engine.StateFailure(), c.followed ? "" : path + ": Permission denied");
+    // The link stays either way.
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    std::filesystem::remove_all(shared);
+  }
+
+  // A chain of links is checked link by link: the saver's own link leads to a planted one.
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  ASSERT_TRUE(WriteBytes(victim, "ROOT DATA\n"));
+  ASSERT_EQ(symlink(victim.c_str(), (shared + "/planted").c_str()), 0);
+  ASSERT_EQ(lchown((shared + "/planted").c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(symlink("planted", path.c_str()), 0);
+  MathEngine engine;
+  EXPECT_FALSE(engine.SaveState(path));
+  EXPECT_EQ(ReadBytes(victim), "ROOT DATA\n");
+}
+
+// A save over another user's file leaves it his, with its permissions, its access control list
+// and its own extended attributes, so that he can still read it.
+TEST_F(SafeFileWriterTest, TheOldFilesOwnerGroupAndAttributesAreKept) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to save over a file of the user nobody";
+  constexpr uid_t kNobody = 65534;
+  const std::string path = folder.Path("s.tul");
+  for (const Temporary kind : {Temporary::Unnamed, Temporary::Named}) {
+    SCOPED_TRACE(KindName(kind));
+    ASSERT_TRUE(WriteBytes(path, "old"));
+    ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    const bool attributes = setxattr(path.c_str(), "user.origin", "kept", 4, 0) == 0;
+    // An access control list that lets the user daemon (1) read the file: the owner, the user,
+    // the owner's group, the mask and the others, as the system stores it.
+    const std::uint32_t acl[] = {2,  // version
+                                 0x0001 | (6u << 16),
+                                 0xffffffff,  // owner rw
+                                 0x0002 | (4u << 16),
+                                 1,  // user 1 r
+                                 0x0004 | (4u << 16),
+                                 0xffffffff,  // group r
+                                 0x0010 | (4u << 16),
+                                 0xffffffff,  // mask r
+                                 0x0020 | (0u << 16),
+                                 0xffffffff};  // others none
+    const bool lists = setxattr(path.c_str(), "system.posix_acl_access", acl, sizeof acl, 0) == 0;
+
+    ASSERT_TRUE(WriteSafely(kind, path, "new"));
+    EXPECT_EQ(ReadBytes(path), "new");
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kNobody);
+    EXPECT_EQ(info.st_gid, kNobody);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (attributes) {
+      char value[16] = {};
+      EXPECT_EQ(getxattr(path.c_str(), "user.origin", value, sizeof value), 4);
+      EXPECT_STREQ(value, "kept");
+    }
+    if (lists) {
+      std::uint32_t copied[sizeof acl / sizeof acl[0] + 1] = {};
+      EXPECT_EQ(getxattr(path.c_str(), "system.posix_acl_access", copied, sizeof copied),
+                static_cast<ssize_t>(sizeof acl));
+      EXPECT_EQ(std::memcmp(copied, acl, sizeof acl), 0);
+    }
+  }
+}
+
+// A save killed between naming its temporary file and renaming it leaves that file behind; the
+// next save into the folder removes it, and only what is surely such a file of a process that
+// has ended: not a file of a running save, of another user, with a second name, or of another
+// name.
+TEST_F(SafeFileWriterTest, TheNextSaveRemovesWhatAKilledSaveLeftBehind) {
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_GT(ended, 0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  const std::string left = ".termulo-" + std::to_string(ended) + "-5f3a.tmp";
+  const std::string running = ".termulo-" + std::to_string(getppid()) + "-5f3a.tmp";
+  std::vector<std::string> kept = {running, ".termulo-5f3a.tmp",
+                                   ".termulo-" + std::to_string(ended) + "-5f3a.tmp.bak",
+                                   ".termulo-" + std::to_string(ended) + "-linked.tmp"};
+  for (const std::string& name : kept) ASSERT_TRUE(WriteBytes(folder.Path(name), "x"));
+  ASSERT_TRUE(WriteBytes(folder.Path(left), "secret"));
+  const std::string twice = ".termulo-" + std::to_string(ended) + "-77.tmp";
+  ASSERT_TRUE(WriteBytes(folder.Path(twice), "x"));
+  ASSERT_EQ(link(folder.Path(twice).c_str(), folder.Path("second name").c_str()), 0);
+  kept.push_back(twice);
+  kept.push_back("second name");
+  if (geteuid() == 0) {
+    const std::string others = ".termulo-" + std::to_string(ended) + "-88.tmp";
+    ASSERT_TRUE(WriteBytes(folder.Path(others), "x"));
+    ASSERT_EQ(chown(folder.Path(others).c_str(), 65534, 65534), 0);
+    kept.push_back(others);
+  }
+  kept.push_back("s.tul");
+  std::sort(kept.begin(), kept.end());
+
+  MathEngine engine;
+  ASSERT_TRUE(engine.SaveState(folder.Path("s.tul")));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path(""))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, kept);
 }
 
 }  // namespace

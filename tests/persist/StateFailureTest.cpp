@@ -92,7 +92,7 @@ TEST_F(StateFailureTest, LoadSaysWhyWithThePathInFront) {
       {"key above every header", "Version = 0.52\n[Allgemein]\n", "s.tul",
        "line 1: key before the first section header"},
       {"lines counted across CR CR LF, empty and comment lines",
-       "\r\r\n; c\r\r\n[A]\r\r\n\r\n   \n", "s.tul", "line 5: no \"=\" in the line"},
+       "\r\r\n; c\r\r\n[A]\r\r\n\r\n   \n", "s.tul", "line 5: white space only"},
       {"the piece of a long line is counted as its line", longLine.c_str(), "s.tul",
        "line 3: no \"=\" in the line"},
       {"no general section", "[Variablen]\nx = 1\n", "s.tul", "no section [Allgemein]"},

@@ -1,0 +1,26 @@
+// The engine's own elementary functions. The system's mathematics libraries differ in the last
+// bit from platform to platform (and the Windows one from one version of the system to the
+// next), which shows in the 15 digits of a result; these give the same double everywhere. They
+// work in the 64-bit precision of long double with +, -, *, / and sqrt only, and round once to
+// double at the end, so that a result is the correctly rounded one nearly always. A domain
+// error gives the NaN sign that the Linux edition has always shown.
+#pragma once
+
+namespace termulo_math {
+
+double Sin(double x);
+double Cos(double x);
+double Tan(double x);
+double Asin(double x);
+double Acos(double x);
+double Atan(double x);
+double Sinh(double x);
+double Cosh(double x);
+double Tanh(double x);
+double Log(double x);
+double Log10(double x);
+double Exp(double x);
+// x^y with the special cases of C's pow.
+double Power(double x, double y);
+
+}  // namespace termulo_math
