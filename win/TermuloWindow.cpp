@@ -85,6 +85,9 @@ INT_PTR CALLBACK TermuloWindow::DialogProc(HWND window, UINT message, WPARAM wPa
         return TRUE;
       }
       return FALSE;
+    case WM_QUERYDRAGICON:
+      // The picture with which the minimised window is dragged.
+      return reinterpret_cast<INT_PTR>(self->largeIcon);
     case WM_DESTROY:
       RemoveWindowSubclass(self->Control(ControlId::ExpressionEdit), ExpressionProc, 0);
       return FALSE;
