@@ -56,20 +56,23 @@ bool FailWindows(std::string& failure) { return Fail(failure, ErrnoFromWindows(G
 
 constexpr std::string_view kNotRegular = "not a regular file";
 
-// The wide form of a UTF-8 path. A path too long for the classic limit is made absolute and
-// gets the prefix that lifts the limit; shorter ones stay as they are, so that the names of
+// The wide form of a UTF-8 path, made absolute with the system's separators, which not every
+// call takes for granted (ReplaceFileW under Wine fails on "/"). A path too long for the classic
+// limit gets the prefix that lifts the limit; shorter ones stay without it, so that the names of
 // devices keep their meaning.
 bool WidePath(const std::string& path, std::wstring& wide) {
   if (!WideFromUtf8(path, wide) || wide.empty()) return false;
-  constexpr std::size_t kClassicLimit = MAX_PATH - 12;
-  if (wide.size() < kClassicLimit || wide.starts_with(LR"(\\?\)")) return true;
+  if (wide.starts_with(LR"(\\?\)")) return true;
   const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (size == 0) return false;
   std::wstring full(size, L'\0');
   const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
   if (length == 0 || length >= size) return false;
   full.resize(length);
-  if (full.starts_with(LR"(\\)")) {
+  constexpr std::size_t kClassicLimit = MAX_PATH - 12;
+  if (full.size() < kClassicLimit || full.starts_with(LR"(\\.\)")) {
+    wide = std::move(full);
+  } else if (full.starts_with(LR"(\\)")) {
     wide = LR"(\\?\UNC\)" + full.substr(2);
   } else {
     wide = LR"(\\?\)" + full;
@@ -246,13 +249,12 @@ bool SafeFileWriter::Flush() {
 bool SafeFileWriter::Commit() {
   if (!Flush()) return false;
   Platform& save = *platform;
+  if (!FlushFileBuffers(save.file) || !DeleteOnClose(save.file, false)) return FailWindows(failure);
+  // The attributes the file will have. A file system that keeps no attributes refuses them; it
+  // did not keep the temporary file's hidden one either.
   FILE_BASIC_INFO basic{};
   basic.FileAttributes = save.attributes;
-  if (!FlushFileBuffers(save.file) ||
-      !SetFileInformationByHandle(save.file, FileBasicInfo, &basic, sizeof basic) ||
-      !DeleteOnClose(save.file, false)) {
-    return FailWindows(failure);
-  }
+  SetFileInformationByHandle(save.file, FileBasicInfo, &basic, sizeof basic);
   const bool closed = CloseHandle(save.file) != FALSE;
   save.file = INVALID_HANDLE_VALUE;
   // From here on a failure removes the temporary file itself.

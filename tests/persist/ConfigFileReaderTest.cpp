@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "ChildProcess.h"
 #include "ConfigFileReader.h"
 #include "ScratchFolder.h"
+#if !defined(_WIN32)
+#include "ChildProcess.h"
+#endif
 
 namespace termulo_test {
 namespace {
@@ -148,6 +154,8 @@ TEST_F(ConfigFileReaderTest, ALargeDumpGoesOutInPiecesAsItIsRead) {
   EXPECT_TRUE(joined == expected);
 }
 
+#if !defined(_WIN32)
+// POSIX: a FIFO and devices.
 TEST_F(ConfigFileReaderTest, WhatIsNoRegularFileFailsToOpen) {
   ASSERT_EQ(mkfifo(folder.Path("pipe").c_str(), 0600), 0);
   std::filesystem::create_directory(folder.Path("sub"));
@@ -164,7 +172,10 @@ TEST_F(ConfigFileReaderTest, WhatIsNoRegularFileFailsToOpen) {
     EXPECT_TRUE(dumps.empty());
   }
 }
+#endif
 
+#if !defined(_WIN32)
+// POSIX: the memory of the process as a file.
 // A read that fails part-way fails the whole read, with the system's reason. The memory of the
 // process itself, read from its start, is a regular file whose read fails at once.
 TEST_F(ConfigFileReaderTest, AFailedReadFailsTheRead) {
@@ -175,6 +186,7 @@ TEST_F(ConfigFileReaderTest, AFailedReadFailsTheRead) {
   EXPECT_EQ(reader.Failure(), "Input/output error");
   EXPECT_EQ(dumps, std::vector<std::string>{"\r\n\r\n"});
 }
+#endif
 
 // The file as one string, split into lines and pieces: how the reader must read any file,
 // whatever the size of the pieces it reads the file in. What it yields is "[name]" or
@@ -272,12 +284,17 @@ TEST_F(ConfigFileReaderTest, ReadsAlikeWhereverItsReadsEnd) {
 // system takes one.
 TEST_F(ConfigFileReaderTest, AHugeFileIsRefusedAtItsFirstBadLine) {
   const std::string path = folder.Path("huge.tul");
-  const off_t sizes[] = {off_t{1} << 40, off_t{1} << 36, off_t{1} << 31};
+  const std::uintmax_t sizes[] = {std::uintmax_t{1} << 40, std::uintmax_t{1} << 36,
+                                  std::uintmax_t{1} << 31};
   for (const std::string& start : {std::string(), std::string("[s]\r\r\nk = v\r\r\n")}) {
     SCOPED_TRACE(start);
     ASSERT_TRUE(WriteBytes(path, start));
     bool sized = false;
-    for (const off_t size : sizes) sized = sized || truncate(path.c_str(), size) == 0;
+    for (const std::uintmax_t size : sizes) {
+      std::error_code error;
+      if (!sized) std::filesystem::resize_file(path, size, error);
+      sized = sized || !error;
+    }
     ASSERT_TRUE(sized);
     bool ok = true;
     std::string failure;
@@ -288,6 +305,8 @@ TEST_F(ConfigFileReaderTest, AHugeFileIsRefusedAtItsFirstBadLine) {
   }
 }
 
+#if !defined(_WIN32)
+// POSIX: a limit on the address space in a forked child.
 // Memory grows with what the file holds, not with its size: under a limit far below the file's
 // size, a large file of comments with a few keys reads whole, and a huge sparse one is refused.
 TEST_F(ConfigFileReaderTest, ReadingNeedsMemoryForWhatTheFileHoldsOnly) {
@@ -331,6 +350,7 @@ TEST_F(ConfigFileReaderTest, ReadingNeedsMemoryForWhatTheFileHoldsOnly) {
             "read <first|1><last|2>\n"
             "refused line 1: key before the first section header\n");
 }
+#endif
 
 }  // namespace
 }  // namespace termulo_test

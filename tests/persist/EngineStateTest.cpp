@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <bit>
 #include <cfloat>
@@ -291,6 +293,8 @@ TEST_F(EngineStateTest, VersionDecidesAndARefusedFileChangesNothing) {
   }
 }
 
+#if !defined(_WIN32)
+// POSIX: a FIFO and /dev/null.
 TEST_F(EngineStateTest, AFileThatCannotBeReadChangesNothing) {
   ASSERT_EQ(mkfifo(folder.Path("pipe").c_str(), 0600), 0);
   std::filesystem::create_directory(folder.Path("sub"));
@@ -307,6 +311,7 @@ TEST_F(EngineStateTest, AFileThatCannotBeReadChangesNothing) {
     EXPECT_EQ(macros.Entries(), std::vector<std::string>{"#old"});
   }
 }
+#endif
 
 TEST_F(EngineStateTest, LoadReplacesVariablesAndMacrosWithTheLastSectionsOfTheFile) {
   MathEngine engine;
@@ -404,6 +409,8 @@ TEST_F(EngineStateTest, AFileWithTheVersionOnlyLeavesNoVariablesAtAll) {
   EXPECT_EQ(engine.FillNameList(fresh, SymbolKind::Macro), 0);
 }
 
+#if !defined(_WIN32)
+// POSIX: a FIFO and a symbolic link.
 TEST_F(EngineStateTest, AFailedSaveLeavesTheFolderAsItWas) {
   ASSERT_TRUE(WriteBytes(folder.Path("plain"), "not a folder"));
   std::filesystem::create_directory(folder.Path("sub"));
@@ -420,7 +427,10 @@ TEST_F(EngineStateTest, AFailedSaveLeavesTheFolderAsItWas) {
     EXPECT_EQ(folder.Snapshot(), before);
   }
 }
+#endif
 
+#if !defined(_WIN32)
+// POSIX: a limit on the file size in a forked child.
 TEST_F(EngineStateTest, AWriteThatFailsPartWayKeepsTheOldFile) {
   MathEngine engine;
   for (int i = 0; i < 200; ++i) {
@@ -456,7 +466,10 @@ TEST_F(EngineStateTest, AWriteThatFailsPartWayKeepsTheOldFile) {
               std::vector<std::string>{"/s.tul = " + (c.saves ? newState : old)});
   }
 }
+#endif
 
+#if !defined(_WIN32)
+// POSIX: permissions and another user.
 TEST_F(EngineStateTest, AFileTheCallerMayNotWriteIsNotReplaced) {
   MathEngine engine;
   const std::string path = folder.Path("s.tul");
@@ -478,7 +491,10 @@ TEST_F(EngineStateTest, AFileTheCallerMayNotWriteIsNotReplaced) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(folder.Snapshot(), before);
 }
+#endif
 
+#if !defined(_WIN32)
+// POSIX: a symbolic link and permissions.
 TEST_F(EngineStateTest, ASaveReplacesTheFileALinkPointsAtAndKeepsItsPermissions) {
   MathEngine engine;
   const std::string real = folder.Path("real.tul");
@@ -503,6 +519,7 @@ TEST_F(EngineStateTest, ASaveReplacesTheFileALinkPointsAtAndKeepsItsPermissions)
   ASSERT_EQ(stat(created.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
+#endif
 
 struct UnsavableCase {
   const char* label;
@@ -606,7 +623,7 @@ TEST_F(EngineStateTest, WhatASaveWritesLoadsBackAsTheSameState) {
     }
     return result;
   };
-  const auto length = [&] {
+  const auto length = [&]() -> std::size_t {
     switch (random() % 10) {
       case 0:
         return 990 + random() % 40;

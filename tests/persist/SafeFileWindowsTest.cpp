@@ -25,8 +25,13 @@ std::wstring Wide(const std::string& text) {
   return wide;
 }
 
-// The long form of a path, which every call of the test may use whatever its length.
-std::wstring Long(const std::string& path) { return LR"(\\?\)" + Wide(path); }
+// The long form of a path, which every call of the test may use whatever its length; it takes
+// backslashes only.
+std::wstring Long(const std::string& path) {
+  std::wstring wide = Wide(path);
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
+  return LR"(\\?\)" + wide;
+}
 
 std::string ReadAll(const std::string& path) {
   const HANDLE file = CreateFileW(Long(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -120,8 +125,12 @@ TEST(SafeFileWindowsTest, SavesAndLoadsAtWidePathsAndPastTheClassicLimit) {
     deep += "\\" + std::string(50, static_cast<char>('a' + level));
     ASSERT_TRUE(CreateDirectoryW(Long(deep).c_str(), nullptr));
   }
+  // Forward slashes as a POSIX user types them.
+  std::string slashed = folder.Path("vorwärts.tul");
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
   const std::vector<std::string> paths = {
       folder.Path("Zustände €.tul"),
+      slashed,
       folder.Path("日本語.tul"),
       deep + "\\Zustand.tul",
   };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -31,7 +32,18 @@ class ScratchFolder {
  public:
   ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "termulo-XXXXXX").string();
+#if defined(_WIN32)
+    // No mkdtemp: a random name that no folder has yet.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && root.empty(); ++attempt) {
+      const std::string candidate =
+          pattern.substr(0, pattern.size() - 6) + std::to_string(random() % 1000000);
+      std::error_code error;
+      if (std::filesystem::create_directory(candidate, error)) root = candidate;
+    }
+#else
     if (mkdtemp(pattern.data()) != nullptr) root = pattern;
+#endif
   }
   ~ScratchFolder() {
     std::error_code ignored;
