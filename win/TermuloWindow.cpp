@@ -1,0 +1,292 @@
+#include "TermuloWindow.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <vector>
+
+#include "InfoWindow.h"
+#include "Utf.h"
+
+namespace termulo {
+namespace {
+
+// Room for a full path beyond 260 characters, up to the longest the system takes.
+constexpr DWORD kPathRoom = 32768;
+
+// The filters as the common dialogs take them: label, pattern, each ended by a NUL, and one more
+// NUL at the end.
+std::wstring FilterList(const std::vector<FileFilter>& filters) {
+  std::wstring list;
+  for (const FileFilter& filter : filters) {
+    list += WidenUtf8(filter.label);
+    list += L'\0';
+    list += WidenUtf8(filter.pattern);
+    list += L'\0';
+  }
+  list += L'\0';
+  return list;
+}
+
+DWORD FileDialogFlags(const FileDialogSettings& settings) {
+  DWORD flags = OFN_EXPLORER;
+  if (settings.fileMustExist) flags |= OFN_FILEMUSTEXIST;
+  if (settings.folderMustExist) flags |= OFN_PATHMUSTEXIST;
+  if (settings.askBeforeReplacing) flags |= OFN_OVERWRITEPROMPT;
+  // Also refuses a file in a write-protected folder: the dialog tries to create the file there
+  // unless told not to.
+  if (settings.refuseUnwritable) flags |= OFN_NOREADONLYRETURN;
+  if (!settings.offerReadOnly) flags |= OFN_HIDEREADONLY;
+  if (settings.acceptFileInUse) flags |= OFN_SHAREAWARE;
+  if (!settings.changeCurrentFolder) flags |= OFN_NOCHANGEDIR;
+  if (settings.resizable) flags |= OFN_ENABLESIZING;
+  return flags;
+}
+
+HICON LoadAppIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kAppIconResource), IMAGE_ICON,
+                                       GetSystemMetrics(widthMetric),
+                                       GetSystemMetrics(heightMetric), LR_DEFAULTCOLOR));
+}
+
+}  // namespace
+
+TermuloWindow::TermuloWindow(HINSTANCE instance) : instance(instance), presenter(*this) {
+  // The trace lines go to the platform's debug output channel, which a debugger shows.
+  presenter.Engine().SetTraceSink(
+      [](std::string_view line) { OutputDebugStringA(std::string(line).c_str()); });
+}
+
+INT_PTR TermuloWindow::Run() {
+  const INT_PTR result = DialogBoxParamW(instance, MAKEINTRESOURCEW(kTermuloDlgTemplate.resourceId),
+                                         nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
+  if (largeIcon) DestroyIcon(largeIcon);
+  if (smallIcon) DestroyIcon(smallIcon);
+  return result;
+}
+
+INT_PTR CALLBACK TermuloWindow::DialogProc(HWND window, UINT message, WPARAM wParam,
+                                           LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<TermuloWindow*>(lParam);
+    SetWindowLongPtrW(window, DWLP_USER, lParam);
+    self->OnInitDialog(window);
+    // The presenter has given the focus.
+    return FALSE;
+  }
+  auto* self = reinterpret_cast<TermuloWindow*>(GetWindowLongPtrW(window, DWLP_USER));
+  if (!self) return FALSE;
+  switch (message) {
+    case WM_COMMAND:
+      return self->OnCommand(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+    case WM_SYSCOMMAND:
+      if (self->presenter.OnSystemCommand(static_cast<int>(wParam))) {
+        SetWindowLongPtrW(window, DWLP_MSGRESULT, 0);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_QUERYDRAGICON:
+      // The picture with which the minimised window is dragged.
+      return reinterpret_cast<INT_PTR>(self->largeIcon);
+    case WM_DESTROY:
+      RemoveWindowSubclass(self->Control(ControlId::ExpressionEdit), ExpressionProc, 0);
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+void TermuloWindow::OnInitDialog(HWND window) {
+  Attach(window);
+  functions.Attach(Control(ControlId::FunctionList));
+  variables.Attach(Control(ControlId::VariableList));
+  macros.Attach(Control(ControlId::MacroList));
+  // Lines and the history have no length limit of their own.
+  for (ControlId field : {ControlId::ExpressionEdit, ControlId::ResultEdit, ControlId::HistoryEdit,
+                          ControlId::VariableValueEdit, ControlId::MacroContentEdit}) {
+    SendMessageW(Control(field), EM_SETLIMITTEXT, 0, 0);
+  }
+  SetWindowSubclass(Control(ControlId::ExpressionEdit), ExpressionProc, 0,
+                    reinterpret_cast<DWORD_PTR>(this));
+  largeIcon = LoadAppIcon(instance, SM_CXICON, SM_CYICON);
+  smallIcon = LoadAppIcon(instance, SM_CXSMICON, SM_CYSMICON);
+  SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon));
+  SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+  presenter.Initialize();
+}
+
+bool TermuloWindow::OnCommand(int id, int notification) {
+  switch (static_cast<ControlId>(id)) {
+    case ControlId::CalculateButton:
+      presenter.OnCalculate();
+      return true;
+    case ControlId::ExitButton:
+      EndDialog(dialog, IDCANCEL);
+      return true;
+    case ControlId::HelpButton:
+      presenter.OnHelp();
+      return true;
+    case ControlId::InsertFunctionButton:
+      presenter.OnInsertFunction();
+      return true;
+    case ControlId::InsertMacroButton:
+      presenter.OnInsertMacro();
+      return true;
+    case ControlId::InsertVariableButton:
+      presenter.OnInsertVariable();
+      return true;
+    case ControlId::LoadButton:
+      presenter.OnLoadState();
+      return true;
+    case ControlId::SaveButton:
+      presenter.OnSaveState();
+      return true;
+    // The lists report only the user's choices; the program's own changes send nothing.
+    case ControlId::VariableList:
+      if (notification != CBN_SELCHANGE) return false;
+      presenter.ShowVariableValue();
+      return true;
+    case ControlId::MacroList:
+      if (notification != CBN_SELCHANGE) return false;
+      presenter.ShowMacroContent();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Up and Down in the expression field recall lines; every other key is the field's.
+LRESULT CALLBACK TermuloWindow::ExpressionProc(HWND field, UINT message, WPARAM wParam,
+                                               LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+  if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN)) {
+    auto& presenter = reinterpret_cast<TermuloWindow*>(self)->presenter;
+    if (wParam == VK_UP) {
+      presenter.OnRecallOlder();
+    } else {
+      presenter.OnRecallNewer();
+    }
+    return 0;
+  }
+  return DefSubclassProc(field, message, wParam, lParam);
+}
+
+void TermuloWindow::AppendText(ControlId field, std::string_view text) {
+  const HWND control = Control(field);
+  const int end = GetWindowTextLengthW(control);
+  SendMessageW(control, EM_SETSEL, end, end);
+  SendMessageW(control, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(WidenUtf8(text).c_str()));
+}
+
+TextSelection TermuloWindow::GetSelection(ControlId field) {
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(Control(field), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  return {static_cast<int>(start), static_cast<int>(end)};
+}
+
+void TermuloWindow::ReplaceSelection(ControlId field, std::string_view text) {
+  // Undoable, as a person's typing is.
+  SendMessageW(Control(field), EM_REPLACESEL, TRUE,
+               reinterpret_cast<LPARAM>(WidenUtf8(text).c_str()));
+}
+
+void TermuloWindow::SetSelection(ControlId field, TextSelection selection) {
+  Select(Control(field), selection.start, selection.end);
+}
+
+void TermuloWindow::MoveCaretToEnd(ControlId field) {
+  const HWND control = Control(field);
+  const int end = GetWindowTextLengthW(control);
+  Select(control, end, end);
+}
+
+void TermuloWindow::EnableControl(ControlId control, bool enabled) {
+  EnableWindow(Control(control), enabled ? TRUE : FALSE);
+}
+
+NameList& TermuloWindow::List(ControlId list) {
+  switch (list) {
+    case ControlId::FunctionList:
+      return functions;
+    case ControlId::VariableList:
+      return variables;
+    default:
+      return macros;
+  }
+}
+
+std::string TermuloWindow::ChosenText(ControlId list) const {
+  switch (list) {
+    case ControlId::FunctionList:
+      return functions.ChosenText();
+    case ControlId::VariableList:
+      return variables.ChosenText();
+    default:
+      return macros.ChosenText();
+  }
+}
+
+void TermuloWindow::RunBusy(const std::function<void()>& work) {
+  const HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  variables.BeginBatch();
+  macros.BeginBatch();
+  work();
+  variables.EndBatch();
+  macros.EndBatch();
+  SetCursor(before);
+}
+
+std::string TermuloWindow::ChooseFile(const FileDialogSettings& settings) {
+  std::wstring path = WidenUtf8(settings.initialName);
+  path.resize(kPathRoom, L'\0');
+  const std::wstring filters = FilterList(settings.filters);
+  const std::wstring title = WidenUtf8(settings.title);
+  const std::wstring extension = WidenUtf8(settings.defaultSuffix);
+  OPENFILENAMEW dialogSettings{};
+  dialogSettings.lStructSize = sizeof dialogSettings;
+  dialogSettings.hwndOwner = dialog;
+  dialogSettings.lpstrFilter = filters.c_str();
+  dialogSettings.nFilterIndex = 1;
+  dialogSettings.lpstrFile = path.data();
+  dialogSettings.nMaxFile = kPathRoom;
+  dialogSettings.lpstrTitle = title.c_str();
+  dialogSettings.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+  dialogSettings.Flags = FileDialogFlags(settings);
+  const bool chosen = settings.kind == FileDialogSettings::Kind::Open
+                          ? GetOpenFileNameW(&dialogSettings)
+                          : GetSaveFileNameW(&dialogSettings);
+  if (!chosen) return {};
+  path.resize(wcsnlen(path.c_str(), path.size()));
+  return NarrowToUtf8(path);
+}
+
+void TermuloWindow::ShowMessage(std::string_view caption, std::string_view text) {
+  MessageBoxW(dialog, WidenUtf8(text).c_str(), WidenUtf8(caption).c_str(), MB_OK | MB_ICONWARNING);
+}
+
+Answer TermuloWindow::AskYesNo(std::string_view caption, std::string_view question) {
+  switch (MessageBoxW(dialog, WidenUtf8(question).c_str(), WidenUtf8(caption).c_str(),
+                      MB_YESNO | MB_ICONWARNING)) {
+    case IDYES:
+      return Answer::Yes;
+    case IDNO:
+      return Answer::No;
+    default:
+      return Answer::None;
+  }
+}
+
+void TermuloWindow::RunInfoDlg() { InfoWindow(instance).Run(dialog); }
+
+void TermuloWindow::AppendSystemMenuSeparator() {
+  if (HMENU menu = GetSystemMenu(dialog, FALSE)) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+}
+
+void TermuloWindow::AppendSystemMenuItem(int command, std::string_view text) {
+  if (HMENU menu = GetSystemMenu(dialog, FALSE)) {
+    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(command), WidenUtf8(text).c_str());
+  }
+}
+
+}  // namespace termulo
