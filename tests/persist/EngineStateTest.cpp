@@ -18,11 +18,13 @@
 #include <string_view>
 #include <vector>
 
-#include "ChildProcess.h"
 #include "FakeNameList.h"
 #include "MathEngine.h"
-#include "OrdinaryUser.h"
 #include "ScratchFolder.h"
+#if !defined(_WIN32)
+#include "ChildProcess.h"
+#include "OrdinaryUser.h"
+#endif
 
 namespace termulo_test {
 namespace {
