@@ -867,22 +867,27 @@ class TerminalTests(TerminalCase):
         os.mkdir(folder)
         good = os.path.join(folder, "good.tul")
         self.assertEqual(run(["-s", good, "def a = 5"]).returncode, 0)
+        # Each step types its keys once what the step before shows has arrived: a Ctrl-D typed
+        # ahead while a line is still being calculated reaches a terminal in its cooked mode, which
+        # swallows it.
         cases = [
-            # name, arguments, keys, the answers and messages shown, exit status
-            ("failed line, Ctrl-D", [], ["nosuch\r", "\x04"], [UNDECLARED], 0),
-            ("session kept", ["-S", good], ["a*2\r", "def b = 1\r", "\x04"], ["10", "1"], 0),
-            ("load failed", ["-l", os.path.join(folder, "none.tul")], [],
-             [LOAD_FAILED.rstrip("\n")], 2),
-            ("save failed", ["-S", os.path.join(folder, "no", "s.tul")], ["1+1\r", "\x04"],
-             ["2", SAVE_FAILED.rstrip("\n")], 2),
+            # name, arguments, steps of keys and what they show, exit status
+            ("failed line, Ctrl-D", [], [("nosuch\r", [UNDECLARED]), ("\x04", [])], 0),
+            ("session kept", ["-S", good],
+             [("a*2\r", ["10"]), ("def b = 1\r", ["1"]), ("\x04", [])], 0),
+            ("load failed", ["-l", os.path.join(folder, "none.tul")],
+             [("", [LOAD_FAILED.rstrip("\n")])], 2),
+            ("save failed", ["-S", os.path.join(folder, "no", "s.tul")],
+             [("1+1\r", ["2"]), ("\x04", [SAVE_FAILED.rstrip("\n")])], 2),
         ]
-        for name, args, keys, shown, status in cases:
+        for name, args, steps, status in cases:
             with self.subTest(name):
                 terminal = Terminal(self, self.env, args)
-                for key in keys:
-                    terminal.type(key)
-                for text in shown:
-                    terminal.expect(re.escape(text) + "\r\n")
+                for keys, shown in steps:
+                    if keys:
+                        terminal.type(keys)
+                    for text in shown:
+                        terminal.expect(re.escape(text) + "\r\n")
                 self.assertEqual(terminal.end(), status)
         self.assertEqual(run(["-l", good, "b"]).stdout, b"1\n")
 
