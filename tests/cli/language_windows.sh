@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # termulo-cli.exe speaks the language that the environment names, else the language of the
 # user's Windows, from the catalogue beside it; without a whole catalogue it speaks English.
 #   language_windows.sh CLI CATALOGUE RUNNER ...
@@ -6,7 +6,7 @@ set -u
 program=$1
 catalogue=$2
 shift 2
-runner="$*"
+runner=("$@")
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -20,7 +20,7 @@ fail() {
 help_begins() {
   expected=$1
   shift
-  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG "$@" $runner "$program" --help \
+  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG "$@" "${runner[@]}" "$program" --help \
     > "$work/help" 2> "$work/help-errors"
   status=$?
   line=$(head -n 1 "$work/help" | tr -d '\r')
@@ -34,13 +34,13 @@ help_begins() {
 
 for locale in "LANG=de_DE.UTF-8" "LC_ALL=de_DE.UTF-8" "LANG=C.UTF-8 LC_MESSAGES=de_DE.UTF-8" \
   "LANG=C.UTF-8 LANGUAGE=fr:de" "LANG=de_AT.UTF-8" "LANG=de"; do
-  # shellcheck disable=SC2086 # one word per variable
-  help_begins "Aufruf: " $locale
+  read -ra variables <<<"$locale"
+  help_begins "Aufruf: " "${variables[@]}"
 done
 for locale in "LANG=de_DE.UTF-8 LC_MESSAGES=C" "LC_ALL=C LANGUAGE=de" "LANG=C" \
   "LANG=fr_FR.UTF-8" "LANG=C.UTF-8 LANGUAGE=C:de" "LANG=C.UTF-8 LANGUAGE=x/../de"; do
-  # shellcheck disable=SC2086
-  help_begins "Usage: " $locale
+  read -ra variables <<<"$locale"
+  help_begins "Usage: " "${variables[@]}"
 done
 
 # Without any of the variables the language of Windows counts, which Wine takes from its own
@@ -49,7 +49,7 @@ for pair in "de_DE.UTF-8 Aufruf: " "C.UTF-8 Usage: "; do
   locale=${pair%% *}
   expected=${pair#* }
   line=$(cd "$(dirname "$program")" &&
-    env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="$locale" $runner cmd /c \
+    env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="$locale" "${runner[@]}" cmd /c \
       "set LANG=&& $(basename "$program") --help" | head -n 1 | tr -d '\r')
   case $line in
     "$expected"*) ;;
@@ -62,7 +62,7 @@ printf '[Allgemein]\nVersion = 0.52\nhello\n' > "$work/text.tul"
 for pair in 'C line 3: no "=" in the line' 'de_DE.UTF-8 Zeile 3: kein "=" in der Zeile'; do
   locale=${pair%% *}
   reason=${pair#* }
-  (cd "$work" && LC_ALL=$locale $runner "$program" -l text.tul 1+1 > stdout 2> stderr)
+  (cd "$work" && LC_ALL=$locale "${runner[@]}" "$program" -l text.tul 1+1 > stdout 2> stderr)
   status=$?
   printf 'Der Zustand von MathEngine() konnte nicht geladen werden !\r\n' > "$work/expected"
   printf 'termulo-cli: text.tul: %s\r\n' "$reason" >> "$work/expected"
