@@ -9,8 +9,8 @@
 namespace termulo_cli {
 
 // Takes LC_MESSAGES from the environment and finds the catalogues, once, on the first call:
-// a run that shows none of its own texts never pays for it. Also the system's reasons
-// (strerror) follow the language from then on. Leaves errno as it was.
+// a run that shows none of its own texts never pays for it. Where the C library translates
+// them, the system's reasons (strerror) follow the language from then on. Leaves errno as it was.
 void UseUserLanguage();
 
 // `text` in the user's language; `text` itself when the catalogue has none.

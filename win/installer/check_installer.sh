@@ -25,7 +25,8 @@ fail() {
 "$wine_run" "$folder" "$folder/setup.exe" /S
 wineserver -w
 
-for file in termulo-cli.exe "$start_program" termulo.ico LICENSE.txt uninstall.exe; do
+for file in termulo-cli.exe "$start_program" termulo.ico LICENSE.txt uninstall.exe \
+  share/locale/de/LC_MESSAGES/termulo.mo; do
   [[ -f $install_dir/$file ]] || fail "not installed: $file"
 done
 [[ -f $shortcut ]] || fail "no Start menu entry Termulo"
@@ -38,6 +39,10 @@ done
 
 result=$("$wine_run" "$folder" "$install_dir/termulo-cli.exe" 1+1 | od -c | tr -s ' ')
 [[ $result == *"2 \r \n"* ]] || fail "installed termulo-cli.exe 1+1 printed: $result"
+# The catalogue beside the installed program.
+help=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 \
+  "$wine_run" "$folder" "$install_dir/termulo-cli.exe" --help | head -n 1)
+[[ $help == "Aufruf: "* ]] || fail "installed termulo-cli.exe --help in German began: $help"
 
 "$wine_run" "$folder" "$install_dir/uninstall.exe" /S
 wineserver -w
