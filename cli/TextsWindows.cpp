@@ -1,10 +1,10 @@
 // The Windows edition has no catalogues: its texts are the program's own, in English.
 #include "Texts.h"
 
-namespace termulo_cli {
+namespace termulo::cli {
 
 void UseUserLanguage() {}
 
 const char* Tr(const char* text) { return text; }
 
-}  // namespace termulo_cli
+}  // namespace termulo::cli
