@@ -27,6 +27,8 @@
 
 namespace {
 
+using termulo::MathEngine;
+
 struct WorkloadLine {
   std::string id;
   std::string text;

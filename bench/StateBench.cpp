@@ -14,6 +14,7 @@
 
 namespace {
 
+using termulo::MathEngine;
 using termulo_test::ScratchFolder;
 
 constexpr int kVariables = 100000;

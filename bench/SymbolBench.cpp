@@ -13,6 +13,8 @@
 
 namespace {
 
+using termulo::MathEngine;
+
 constexpr int kSymbols = 100000;
 
 std::vector<std::string> Lines(std::string_view keyword) {

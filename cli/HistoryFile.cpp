@@ -16,7 +16,7 @@
 #include "SafeFile.h"
 #include "Texts.h"
 
-namespace termulo_cli {
+namespace termulo::cli {
 namespace {
 
 // The first line of every history file of the library.
@@ -270,4 +270,4 @@ void HistoryFile::Warn(const char* pattern, const char* reason) {
   std::fputs(text.c_str(), stderr);
 }
 
-}  // namespace termulo_cli
+}  // namespace termulo::cli

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace termulo_cli {
+namespace termulo::cli {
 
 // What the recall list needs of the line editor's library, which is loaded at run time.
 struct HistoryFunctions {
@@ -50,4 +50,4 @@ class HistoryFile {
   bool warned = false;
 };
 
-}  // namespace termulo_cli
+}  // namespace termulo::cli

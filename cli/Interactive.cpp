@@ -22,7 +22,7 @@
 #include "LanguageNames.h"
 #include "Texts.h"
 
-namespace termulo_cli {
+namespace termulo::cli {
 namespace {
 
 // libedit, loaded only when a terminal asks for it: a calculation from the command line or a
@@ -364,4 +364,4 @@ int RunInteractive(Calculator& calculator, Output& output) {
   return readError;
 }
 
-}  // namespace termulo_cli
+}  // namespace termulo::cli

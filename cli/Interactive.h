@@ -4,7 +4,7 @@
 
 #include "Session.h"
 
-namespace termulo_cli {
+namespace termulo::cli {
 
 // Loads the line editor; tells on standard error and returns false when it is missing.
 bool LoadLineEditor();
@@ -13,4 +13,4 @@ bool LoadLineEditor();
 // them. Returns the reason when reading failed, else 0; a failed output ends it early too.
 int RunInteractive(Calculator& calculator, Output& output);
 
-}  // namespace termulo_cli
+}  // namespace termulo::cli

@@ -7,7 +7,7 @@
 #include "Interactive.h"
 #include "WindowsText.h"
 
-namespace termulo_cli {
+namespace termulo::cli {
 namespace {
 
 // Ctrl-C drops the line being typed instead of ending the program.
@@ -58,10 +58,10 @@ int RunInteractive(Calculator& calculator, Output& output) {
       break;
     }
     while (typed.ends_with(L'\n') || typed.ends_with(L'\r')) typed.pop_back();
-    if (!calculator.Run(termulo_windows::Utf8FromWide(typed))) break;
+    if (!calculator.Run(windows::Utf8FromWide(typed))) break;
   }
   SetConsoleCtrlHandler(OnControl, FALSE);
   return readError;
 }
 
-}  // namespace termulo_cli
+}  // namespace termulo::cli

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace termulo_cli {
+namespace termulo::cli {
 namespace {
 
 constexpr std::uint32_t kMagic = 0x950412de;
@@ -90,4 +90,4 @@ const char* MessageCatalogue::Find(std::string_view original) const {
   return nullptr;
 }
 
-}  // namespace termulo_cli
+}  // namespace termulo::cli

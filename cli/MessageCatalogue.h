@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace termulo_cli {
+namespace termulo::cli {
 
 class MessageCatalogue {
  public:
@@ -32,4 +32,4 @@ class MessageCatalogue {
   std::uint32_t translations = 0;
 };
 
-}  // namespace termulo_cli
+}  // namespace termulo::cli

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace termulo_cli {
+namespace termulo::cli {
 
 enum class Stream { Input, Output, Error };
 
@@ -35,4 +35,4 @@ bool NamesNothing(const std::string& path);
 // of the failure.
 int WriteOutput(std::string_view text);
 
-}  // namespace termulo_cli
+}  // namespace termulo::cli

@@ -8,7 +8,7 @@
 
 #include "Platform.h"
 
-namespace termulo_cli {
+namespace termulo::cli {
 
 void PrepareStandardStreams() {
   // Past the file-size limit a write then fails, and the save says so, instead of the signal
@@ -75,4 +75,4 @@ int WriteOutput(std::string_view text) {
   return 0;
 }
 
-}  // namespace termulo_cli
+}  // namespace termulo::cli

@@ -10,7 +10,7 @@
 #include "Platform.h"
 #include "WindowsText.h"
 
-namespace termulo_cli {
+namespace termulo::cli {
 namespace {
 
 HANDLE Handle(Stream stream) {
@@ -73,7 +73,7 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   }
   std::vector<std::string> arguments;
   for (int index = 0; index < count; ++index) {
-    arguments.push_back(termulo_windows::Utf8FromWide(wide[index]));
+    arguments.push_back(windows::Utf8FromWide(wide[index]));
   }
   LocalFree(wide);
   return arguments;
@@ -109,7 +109,7 @@ std::ptrdiff_t ReadInput(char* buffer, std::size_t size, int& error) {
 
 bool NamesNothing(const std::string& path) {
   std::wstring wide;
-  if (!termulo_windows::WidePath(path, wide)) return false;
+  if (!windows::WidePath(path, wide)) return false;
   if (GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
   const DWORD error = GetLastError();
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -122,7 +122,7 @@ int WriteOutput(std::string_view text) {
   if (IsConsole(output)) {
     // The wide interface shows every character whatever the console's code page.
     std::wstring wide;
-    if (!termulo_windows::WideFromUtf8(converted, wide)) {
+    if (!windows::WideFromUtf8(converted, wide)) {
       wide.assign(converted.begin(), converted.end());
     }
     std::wstring_view rest = wide;
@@ -150,4 +150,4 @@ int WriteOutput(std::string_view text) {
   return 0;
 }
 
-}  // namespace termulo_cli
+}  // namespace termulo::cli

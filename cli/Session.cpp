@@ -2,7 +2,7 @@
 
 #include "Platform.h"
 
-namespace termulo_cli {
+namespace termulo::cli {
 
 Output::Output(bool lineBuffered) : lineBuffered(lineBuffered) { buffer.reserve(kBlock * 2); }
 
@@ -23,4 +23,4 @@ bool Output::Flush() {
   return writeError == 0;
 }
 
-}  // namespace termulo_cli
+}  // namespace termulo::cli

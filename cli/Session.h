@@ -8,7 +8,7 @@
 
 #include "MathEngine.h"
 
-namespace termulo_cli {
+namespace termulo::cli {
 
 // Collects what goes to standard output and writes it in large blocks. After a failed write
 // nothing more is written; `WriteError` tells why.
@@ -63,4 +63,4 @@ class Calculator {
   bool allSucceeded = true;
 };
 
-}  // namespace termulo_cli
+}  // namespace termulo::cli

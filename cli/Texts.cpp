@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace termulo_cli {
+namespace termulo::cli {
 namespace {
 
 // The reasons of MathEngine::LoadState and SaveState that are said in words of their own; the
@@ -104,4 +104,4 @@ std::string StateFailureText(const std::string& failure, const std::string& path
   return prefix + ReasonText(std::string_view(failure).substr(prefix.size()));
 }
 
-}  // namespace termulo_cli
+}  // namespace termulo::cli

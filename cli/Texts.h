@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace termulo_cli {
+namespace termulo::cli {
 
 // Takes LC_MESSAGES from the environment and finds the catalogues, once, on the first call:
 // a run that shows none of its own texts never pays for it. Where the C library translates
@@ -25,4 +25,4 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
 // Why a load or save of `path` failed (MathEngine::StateFailure), in the user's language.
 std::string StateFailureText(const std::string& failure, const std::string& path);
 
-}  // namespace termulo_cli
+}  // namespace termulo::cli

@@ -8,7 +8,7 @@
 
 #include "Texts.h"
 
-namespace termulo_cli {
+namespace termulo::cli {
 namespace {
 
 constexpr const char* kDomain = "termulo";
@@ -49,4 +49,4 @@ const char* Tr(const char* text) {
   return translated;
 }
 
-}  // namespace termulo_cli
+}  // namespace termulo::cli

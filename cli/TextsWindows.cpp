@@ -11,7 +11,7 @@
 #include "MessageCatalogue.h"
 #include "Texts.h"
 
-namespace termulo_cli {
+namespace termulo::cli {
 namespace {
 
 // Far above any catalogue of this program's texts; a larger file is no catalogue of ours.
@@ -149,4 +149,4 @@ const char* Tr(const char* text) {
   return translated != nullptr ? translated : text;
 }
 
-}  // namespace termulo_cli
+}  // namespace termulo::cli

@@ -19,11 +19,13 @@
 
 namespace {
 
-using termulo_cli::Calculator;
-using termulo_cli::Format;
-using termulo_cli::Output;
-using termulo_cli::Tr;
-using termulo_cli::TrNoop;
+using termulo::MathEngine;
+using termulo::StatusSyntaxError;
+using termulo::cli::Calculator;
+using termulo::cli::Format;
+using termulo::cli::Output;
+using termulo::cli::Tr;
+using termulo::cli::TrNoop;
 
 constexpr int kExitOk = 0;
 constexpr int kExitLineFailed = 1;
@@ -176,9 +178,9 @@ int RunStandardInput(Calculator& calculator, Output& output) {
     }
   };
   while (true) {
-    if (!termulo_cli::InputWaiting() && !output.Flush()) return 0;
+    if (!termulo::cli::InputWaiting() && !output.Flush()) return 0;
     int error = 0;
-    const std::ptrdiff_t got = termulo_cli::ReadInput(block.data(), block.size(), error);
+    const std::ptrdiff_t got = termulo::cli::ReadInput(block.data(), block.size(), error);
     if (got == 0) break;
     if (got < 0) return error;
     std::string_view chunk(block.data(), static_cast<std::size_t>(got));
@@ -227,7 +229,7 @@ int WriteFailed(const Output& output) {
 // The dialog's message, then the file and what went wrong with it.
 int StateFailed(const char* message, const std::string& path, const MathEngine& engine) {
   const std::string text = std::string(message) + "\ntermulo-cli: " +
-                           termulo_cli::StateFailureText(engine.StateFailure(), path) + "\n";
+                           termulo::cli::StateFailureText(engine.StateFailure(), path) + "\n";
   std::fputs(text.c_str(), stderr);
   return kExitFailure;
 }
@@ -235,8 +237,8 @@ int StateFailed(const char* message, const std::string& path, const MathEngine& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  termulo_cli::PrepareStandardStreams();
-  std::vector<std::string> arguments = termulo_cli::Utf8Arguments(argc, argv);
+  termulo::cli::PrepareStandardStreams();
+  std::vector<std::string> arguments = termulo::cli::Utf8Arguments(argc, argv);
   std::vector<char*> argumentPointers;
   for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
   argumentPointers.push_back(nullptr);
@@ -246,7 +248,7 @@ int main(int argc, char** argv) {
     return status;
   }
 
-  Output output(termulo_cli::IsTerminal(termulo_cli::Stream::Output));
+  Output output(termulo::cli::IsTerminal(termulo::cli::Stream::Output));
   if (options.help || options.version) {
     output.Text(options.help ? Tr(kUsage) : "termulo-cli " TERMULO_VERSION "\n");
     return output.Flush() ? kExitOk : WriteFailed(output);
@@ -261,10 +263,10 @@ int main(int argc, char** argv) {
 
   if (!options.sessionPath.empty()) {
     options.savePath = options.sessionPath;
-    if (!termulo_cli::NamesNothing(options.sessionPath)) options.loadPath = options.sessionPath;
+    if (!termulo::cli::NamesNothing(options.sessionPath)) options.loadPath = options.sessionPath;
   }
   // The system's reasons of a failed load or save are said in the user's language.
-  if (!options.loadPath.empty() || !options.savePath.empty()) termulo_cli::UseUserLanguage();
+  if (!options.loadPath.empty() || !options.savePath.empty()) termulo::cli::UseUserLanguage();
 
   if (!options.loadPath.empty() && !engine.LoadState(options.loadPath)) {
     return StateFailed(termulo::kLoadFailedMessage, options.loadPath, engine);
@@ -272,11 +274,11 @@ int main(int argc, char** argv) {
 
   // Without the line editor a terminal is read like any other input.
   const bool interactive =
-      options.lines.empty() && termulo_cli::IsTerminal(termulo_cli::Stream::Input) &&
-      termulo_cli::IsTerminal(termulo_cli::Stream::Output) && termulo_cli::LoadLineEditor();
+      options.lines.empty() && termulo::cli::IsTerminal(termulo::cli::Stream::Input) &&
+      termulo::cli::IsTerminal(termulo::cli::Stream::Output) && termulo::cli::LoadLineEditor();
   int readError = 0;
   if (interactive) {
-    readError = termulo_cli::RunInteractive(calculator, output);
+    readError = termulo::cli::RunInteractive(calculator, output);
   } else if (options.lines.empty()) {
     readError = RunStandardInput(calculator, output);
   } else {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace builtin {
+namespace termulo::builtin {
 
 // The angle and circle functions use this fixed pi, never the symbol `pi`, which a state
 // file may change. Their order of operations is part of their results.
@@ -17,4 +17,4 @@ double CircleCircumference(double x) { return !(x >= 0) ? 0 : (x + x) * kPi; }
 double Fabs(double x) { return std::fabs(x); }
 double Sqrt(double x) { return std::sqrt(x); }
 
-}  // namespace builtin
+}  // namespace termulo::builtin

@@ -1,6 +1,8 @@
 // The built-in functions and the system constants.
 #pragma once
 
+namespace termulo {
+
 // pi, the double nearest to it (bit pattern 400921FB54442D18).
 inline constexpr double kPi = 3.141592653589793;
 // The constant `e` is the 12-place decimal 2.718281828459, not Euler's number.
@@ -19,3 +21,5 @@ double CircleCircumference(double x);
 double Sqrt(double x);
 
 }  // namespace builtin
+
+}  // namespace termulo

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace termulo_math {
+namespace termulo::math {
 namespace {
 
 using Long = long double;
@@ -342,4 +342,4 @@ double Power(double x, double y) {
   return static_cast<double>(x < 0 && odd ? -value : value);
 }
 
-}  // namespace termulo_math
+}  // namespace termulo::math

@@ -6,7 +6,7 @@
 // error gives the NaN sign that the Linux edition has always shown.
 #pragma once
 
-namespace termulo_math {
+namespace termulo::math {
 
 double Sin(double x);
 double Cos(double x);
@@ -23,4 +23,4 @@ double Exp(double x);
 // x^y with the special cases of C's pow.
 double Power(double x, double y);
 
-}  // namespace termulo_math
+}  // namespace termulo::math

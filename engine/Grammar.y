@@ -4,8 +4,8 @@
 %define api.pure full
 %define api.token.prefix {Token}
 %define parse.error custom
-%define api.value.type {TokenValue}
-%param {Lexer& lexer}
+%define api.value.type {termulo::TokenValue}
+%param {termulo::Lexer& lexer}
 
 %code requires {
 #include "Lexer.h"
@@ -16,6 +16,12 @@
 #include "Numbers.h"
 
 #include <cmath>
+
+/* Bison's C parser has no namespace of its own; it names the engine's parts from file scope. */
+using termulo::Binomial;
+using termulo::Factorial;
+using termulo::Lexer;
+using termulo::TruncateOperand;
 
 /* The parser keeps its first 200 entries in its own frame and grows up to 10000. */
 #define YYINITDEPTH 200
@@ -72,7 +78,7 @@ expression
   | expression '/' expression   { $$.number = $1.number / $3.number; }
   | '-' expression %prec UMINUS { $$.number = -$2.number; }
   | expression '%'              { $$.number = $1.number / 100; }
-  | expression '^' expression   { $$.number = termulo_math::Power($1.number, $3.number); }
+  | expression '^' expression   { $$.number = termulo::math::Power($1.number, $3.number); }
   | expression '~' expression   { $$.number = Binomial(TruncateOperand($1.number),
                                                         TruncateOperand($3.number)); }
   | expression '!'              { $$.number = Factorial(TruncateOperand($1.number)); }
@@ -92,4 +98,4 @@ static void yyerror(Lexer& lexer, const char*) {
   lexer.ReportStackExhausted();
 }
 
-bool RunParser(Lexer& lexer) { return yyparse(lexer) == 0; }
+bool termulo::RunParser(Lexer& lexer) { return yyparse(lexer) == 0; }

@@ -12,6 +12,8 @@
 #include "MathEngine.h"
 #include "Statistics.h"
 
+namespace termulo {
+
 enum class LanguageNameKind {
   Function,     // a built-in function, called as name(x)
   Statistics,   // a statistics call, @name x1 ... xn
@@ -29,24 +31,24 @@ struct LanguageName {
 // The functions in the order of registration, which is also their order in the symbol table;
 // then the other names in the order in which the function picker receives them.
 inline constexpr std::array<LanguageName, 25> kLanguageNames = {{
-    {"acos", LanguageNameKind::Function, termulo_math::Acos},
-    {"asin", LanguageNameKind::Function, termulo_math::Asin},
-    {"atan", LanguageNameKind::Function, termulo_math::Atan},
-    {"cos", LanguageNameKind::Function, termulo_math::Cos},
-    {"cosh", LanguageNameKind::Function, termulo_math::Cosh},
+    {"acos", LanguageNameKind::Function, math::Acos},
+    {"asin", LanguageNameKind::Function, math::Asin},
+    {"atan", LanguageNameKind::Function, math::Atan},
+    {"cos", LanguageNameKind::Function, math::Cos},
+    {"cosh", LanguageNameKind::Function, math::Cosh},
     {"deg2rad", LanguageNameKind::Function, builtin::Deg2Rad},
-    {"exp", LanguageNameKind::Function, termulo_math::Exp},
+    {"exp", LanguageNameKind::Function, math::Exp},
     {"fabs", LanguageNameKind::Function, builtin::Fabs},
     {"gon2deg", LanguageNameKind::Function, builtin::Gon2Deg},
     {"gon2rad", LanguageNameKind::Function, builtin::Gon2Rad},
     {"kf", LanguageNameKind::Function, builtin::CircleArea},
     {"ku", LanguageNameKind::Function, builtin::CircleCircumference},
-    {"ln", LanguageNameKind::Function, termulo_math::Log},
-    {"log10", LanguageNameKind::Function, termulo_math::Log10},
-    {"sin", LanguageNameKind::Function, termulo_math::Sin},
-    {"sinh", LanguageNameKind::Function, termulo_math::Sinh},
-    {"tan", LanguageNameKind::Function, termulo_math::Tan},
-    {"tanh", LanguageNameKind::Function, termulo_math::Tanh},
+    {"ln", LanguageNameKind::Function, math::Log},
+    {"log10", LanguageNameKind::Function, math::Log10},
+    {"sin", LanguageNameKind::Function, math::Sin},
+    {"sinh", LanguageNameKind::Function, math::Sinh},
+    {"tan", LanguageNameKind::Function, math::Tan},
+    {"tanh", LanguageNameKind::Function, math::Tanh},
     {"sqrt", LanguageNameKind::Function, builtin::Sqrt},
     {"@miw", LanguageNameKind::Statistics, nullptr, StatisticsKind::Mean},
     {"@var", LanguageNameKind::Statistics, nullptr, StatisticsKind::Variance},
@@ -66,3 +68,5 @@ constexpr std::string_view KeywordOf(LanguageNameKind kind) {
 
 inline constexpr std::string_view kDeclarationKeyword = KeywordOf(LanguageNameKind::Declaration);
 inline constexpr std::string_view kRemovalKeyword = KeywordOf(LanguageNameKind::Removal);
+
+}  // namespace termulo

@@ -4,6 +4,8 @@
 #include "LanguageNames.h"
 #include "Numbers.h"
 
+namespace termulo {
+
 namespace {
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -113,3 +115,5 @@ int Lexer::Classify(std::string_view name, TokenValue& value) {
   value.adapter = engine.AddAdapter(adapter);
   return adapter.token;
 }
+
+}  // namespace termulo

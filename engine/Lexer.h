@@ -7,6 +7,8 @@
 
 #include "MathEngine.h"
 
+namespace termulo {
+
 // The record the lexer makes for a variable or function token. It lives while the line that
 // holds the token is parsed; `name` points into that line.
 struct SymbolAdapter {
@@ -56,3 +58,5 @@ class Lexer {
 
 // Parses and evaluates the lexer's input; true when the whole input was accepted.
 bool RunParser(Lexer& lexer);
+
+}  // namespace termulo

@@ -1,6 +1,8 @@
 // The macro pass: `def #name = text`, `undef #name` and the textual expansion of `#name`.
 #include "MathEngine.h"
 
+namespace termulo {
+
 namespace {
 
 // White space in the macro pass is what isspace() calls so in the "C" locale, unlike in the
@@ -143,3 +145,5 @@ bool MathEngine::ProcessMacroStatement(std::string& statement) {
   statement = std::move(expanded);
   return true;
 }
+
+}  // namespace termulo

@@ -11,6 +11,8 @@
 #include "Lexer.h"
 #include "Numbers.h"
 
+namespace termulo {
+
 namespace {
 
 constexpr std::array<std::string_view, 13> kStatusTexts = {
@@ -364,3 +366,5 @@ int MathEngine::AddAdapter(const SymbolAdapter& adapter) {
 const SymbolAdapter& MathEngine::Adapter(int index) const {
   return adapters[static_cast<std::size_t>(index)];
 }
+
+}  // namespace termulo

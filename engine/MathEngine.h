@@ -13,6 +13,8 @@
 
 #include "SymbolIndex.h"
 
+namespace termulo {
+
 // The kind of a name. Code 3 is not used.
 enum class SymbolKind : std::int32_t { None = 0, Variable = 1, Function = 2, Macro = 4 };
 
@@ -204,3 +206,5 @@ class MathEngine {
 
   TraceSink traceSink;
 };
+
+}  // namespace termulo

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace termulo {
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -162,3 +164,5 @@ double Binomial(std::int32_t n, std::int32_t k) {
   if (k > n || n < 0 || k < 0) return 1.0;
   return Factorial(n) / (Factorial(n - k) * Factorial(k));
 }
+
+}  // namespace termulo

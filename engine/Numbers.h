@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace termulo {
+
 // Length of the run of digits and points that starts at `text[0]`.
 std::size_t NumberRunLength(std::string_view text);
 
@@ -28,3 +30,5 @@ char* FormatGeneral15(char* first, char* last, double value);
 
 double Factorial(std::int32_t n);
 double Binomial(std::int32_t n, std::int32_t k);
+
+}  // namespace termulo

@@ -8,6 +8,8 @@
 #include "MathEngine.h"
 #include "Numbers.h"
 
+namespace termulo {
+
 double Mean(const std::vector<double>& numbers) {
   if (numbers.empty()) return 0.0;
   double sum = 0.0;
@@ -135,3 +137,5 @@ bool MathEngine::ApplyStatistics(std::string& line, double& scratch) {
   line.replace(call.start, call.length, FormatStatisticsValue(scratch));
   return true;
 }
+
+}  // namespace termulo

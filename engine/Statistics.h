@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace termulo {
+
 enum class StatisticsKind : std::int32_t {
   Variance = 0,
   StandardDeviation = 1,
@@ -29,3 +31,5 @@ double StandardError(const std::vector<double>& numbers);
 // `value` as "%g" would write it, but always in a form the lexer reads back: plain decimal
 // digits with the same six significant digits where "%g" would choose the exponent form.
 std::string FormatStatisticsValue(double value);
+
+}  // namespace termulo

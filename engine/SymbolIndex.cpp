@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace termulo {
+
 std::size_t SymbolIndex::Home(std::string_view name) const {
   return std::hash<std::string_view>{}(name) & (places.size() - 1);
 }
@@ -71,3 +73,5 @@ void SymbolIndex::Grow(const Names& names) {
     places[slot] = place;
   }
 }
+
+}  // namespace termulo

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace termulo {
+
 class SymbolIndex {
  public:
   using Names = std::vector<std::string>;
@@ -33,3 +35,5 @@ class SymbolIndex {
   std::vector<std::uint32_t> places;
   std::size_t used = 0;
 };
+
+}  // namespace termulo

@@ -9,6 +9,8 @@
 #include "FakeNameList.h"
 #include "MathEngine.h"
 
+using termulo::MathEngine;
+using termulo::SymbolKind;
 using termulo_test::EqualIgnoringCase;
 using termulo_test::FakeNameList;
 

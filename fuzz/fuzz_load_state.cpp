@@ -22,6 +22,10 @@
 
 namespace {
 
+using termulo::ConfigFileReader;
+using termulo::MathEngine;
+using termulo::SymbolKind;
+using termulo::SymbolTarget;
 using termulo_test::FakeNameList;
 using termulo_test::KeptSections;
 

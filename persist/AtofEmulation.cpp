@@ -9,6 +9,8 @@
 #include "Numbers.h"
 #include "WhiteSpace.h"
 
+namespace termulo {
+
 namespace {
 
 // Skips what atof skips before a number. False for "+-", which from_chars would read as "-".
@@ -79,3 +81,5 @@ bool BeginsWithNumber(std::string_view text) {
   double value = 0;
   return std::from_chars(text.data(), text.data() + text.size(), value).ptr != text.data();
 }
+
+}  // namespace termulo

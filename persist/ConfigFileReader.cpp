@@ -9,6 +9,8 @@
 #include "SafeFile.h"
 #include "WhiteSpace.h"
 
+namespace termulo {
+
 namespace {
 
 // How much of the file one read asks for.
@@ -172,3 +174,5 @@ void ConfigFileReader::Dump(std::string_view text, bool end) {
     dump.clear();
   }
 }
+
+}  // namespace termulo

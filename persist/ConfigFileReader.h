@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace termulo {
+
 class FileReader;
 
 // Reads the file line by line and hands each section header and key line on as it comes; it
@@ -63,3 +65,5 @@ class ConfigFileReader {
   TraceSink traceSink;
   std::string dump;
 };
+
+}  // namespace termulo

@@ -23,6 +23,8 @@
 #include "SafeFile.h"
 #include "WhiteSpace.h"
 
+namespace termulo {
+
 namespace {
 
 // Every line ends in CR CR LF on every platform, as in the state files already in use.
@@ -406,3 +408,5 @@ bool MathEngine::LoadState(const std::string& path) {
   }
   return true;
 }
+
+}  // namespace termulo

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace termulo {
+
 // A regular file, opened to be read from start to end.
 class FileReader {
  public:
@@ -99,3 +101,5 @@ class SafeFileWriter {
   std::string buffer;
   std::string failure;
 };
+
+}  // namespace termulo

@@ -19,6 +19,8 @@
 
 #include "SafeFile.h"
 
+namespace termulo {
+
 namespace {
 
 std::string SystemReason(int error) { return std::generic_category().message(error); }
@@ -421,3 +423,5 @@ int SafeFileWriter::Platform::LinkIn() {
   }
   return EEXIST;
 }
+
+}  // namespace termulo

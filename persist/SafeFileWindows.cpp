@@ -10,10 +10,12 @@
 #include "SafeFile.h"
 #include "WindowsText.h"
 
+namespace termulo {
+
 namespace {
 
-using termulo_windows::WideFromUtf8;
-using termulo_windows::WidePath;
+using windows::WideFromUtf8;
+using windows::WidePath;
 
 // The reasons are those the POSIX edition gives, so that both editions word a failure alike.
 int ErrnoFromWindows(DWORD error) {
@@ -250,3 +252,5 @@ bool SafeFileWriter::Commit() {
   }
   return true;
 }
+
+}  // namespace termulo

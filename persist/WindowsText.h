@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace termulo_windows {
+namespace termulo::windows {
 
 // False when `text` is no valid UTF-8.
 inline bool WideFromUtf8(std::string_view text, std::wstring& wide) {
@@ -57,4 +57,4 @@ inline bool WidePath(const std::string& path, std::wstring& wide) {
   return true;
 }
 
-}  // namespace termulo_windows
+}  // namespace termulo::windows

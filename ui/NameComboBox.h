@@ -11,7 +11,7 @@ class QStringListModel;
 // Items stay sorted without regard to letter case, and the entry chosen stays chosen when
 // another one is added. Changes made through NameList never count as a choice of the user:
 // only `activated` reports those.
-class NameComboBox : public QComboBox, public NameList {
+class NameComboBox : public QComboBox, public termulo::NameList {
   Q_OBJECT
 
  public:

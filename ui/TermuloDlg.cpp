@@ -195,7 +195,7 @@ void TermuloDlg::EnableControl(ControlId control, bool enabled) {
 
 void TermuloDlg::SetFocus(ControlId control) { controls.Get(control)->setFocus(); }
 
-NameList& TermuloDlg::List(ControlId list) { return *ListWidget(list); }
+termulo::NameList& TermuloDlg::List(ControlId list) { return *ListWidget(list); }
 
 std::string TermuloDlg::ChosenText(ControlId list) const {
   return ToUtf8(ListWidget(list)->currentText());

@@ -37,7 +37,7 @@ class TermuloDlg : public QDialog, public termulo::TermuloDlgView {
   void MoveCaretToEnd(termulo::ControlId field) override;
   void EnableControl(termulo::ControlId control, bool enabled) override;
   void SetFocus(termulo::ControlId control) override;
-  NameList& List(termulo::ControlId list) override;
+  termulo::NameList& List(termulo::ControlId list) override;
   std::string ChosenText(termulo::ControlId list) const override;
   void RunBusy(const std::function<void()>& work) override;
   std::string ChooseFile(const termulo::FileDialogSettings& settings) override;

@@ -22,6 +22,8 @@
 
 namespace {
 
+using termulo::MathEngine;
+
 // Chooses one file and answers every question with Yes.
 class BenchPrompts : public UserPrompts {
  public:

@@ -14,7 +14,7 @@
 
 namespace {
 
-using termulo_cli::MessageCatalogue;
+using termulo::cli::MessageCatalogue;
 
 std::string BuiltCatalogue() {
   std::ifstream file(TERMULO_CATALOGUE, std::ios::binary);

@@ -16,6 +16,7 @@ namespace termulo_test {
 
 using termulo::Answer;
 using termulo::ControlId;
+using termulo::NameList;
 using termulo::TextSelection;
 
 class FakeView : public termulo::TermuloDlgView {

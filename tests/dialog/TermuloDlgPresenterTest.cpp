@@ -12,6 +12,7 @@ namespace {
 using termulo::Answer;
 using termulo::ControlId;
 using termulo::FileDialogSettings;
+using termulo::MathEngine;
 using termulo::TermuloDlgPresenter;
 using termulo_test::FakeView;
 using termulo_test::ScratchFolder;

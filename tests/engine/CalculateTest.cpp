@@ -10,6 +10,9 @@
 #include "TestSupport.h"
 
 namespace termulo_test {
+
+using namespace termulo;
+
 namespace {
 
 TEST(CalculateTest, LinesOfStatements) {

@@ -7,6 +7,9 @@
 #include "TestSupport.h"
 
 namespace termulo_test {
+
+using namespace termulo;
+
 namespace {
 
 TEST(FunctionsTest, ConstantsAreBitExact) {

@@ -7,6 +7,9 @@
 #include "TestSupport.h"
 
 namespace termulo_test {
+
+using namespace termulo;
+
 namespace {
 
 double Pow(double base, double exponent) { return std::pow(Opaque(base), Opaque(exponent)); }

@@ -5,6 +5,9 @@
 #include "TestSupport.h"
 
 namespace termulo_test {
+
+using namespace termulo;
+
 namespace {
 
 TEST(LexerTest, NumbersAreRunsOfDigitsAndPoints) {

@@ -4,6 +4,9 @@
 #include "TestSupport.h"
 
 namespace termulo_test {
+
+using namespace termulo;
+
 namespace {
 
 std::string Body(const MathEngine& engine, std::string_view name) {

@@ -9,6 +9,9 @@
 #include "TestSupport.h"
 
 namespace termulo_test {
+
+using namespace termulo;
+
 namespace {
 
 // Under a limit on its memory, an engine fails the lines that need more than is left, keeps

@@ -6,6 +6,9 @@
 #include "TestSupport.h"
 
 namespace termulo_test {
+
+using namespace termulo;
+
 namespace {
 
 // A variable removed by `undef` inside its own statement: the statement's earlier token still

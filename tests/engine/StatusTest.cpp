@@ -4,6 +4,9 @@
 #include "TestSupport.h"
 
 namespace termulo_test {
+
+using namespace termulo;
+
 namespace {
 
 TEST(StatusTest, TextsOfAllCodes) {

@@ -9,6 +9,8 @@
 
 namespace {
 
+using termulo::SymbolIndex;
+
 // Every live name of the table is found at its place, and no removed name is found. Removed
 // places hold an empty name, as in the engine's table; no live name is empty here.
 void ExpectMatchesTable(const SymbolIndex& index, const std::vector<std::string>& names,

@@ -6,6 +6,9 @@
 #include "TestSupport.h"
 
 namespace termulo_test {
+
+using namespace termulo;
+
 namespace {
 
 const std::vector<std::string> kFunctionOrder = {

@@ -20,6 +20,11 @@
 
 namespace termulo_test {
 
+using termulo::MathEngine;
+using termulo::StatusOk;
+using termulo::SymbolKind;
+using termulo::SymbolTarget;
+
 // Collects the trace lines of an engine; outlives the engine when destruction is observed.
 class TraceRecorder {
  public:

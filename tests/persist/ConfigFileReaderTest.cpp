@@ -21,6 +21,9 @@
 #endif
 
 namespace termulo_test {
+
+using namespace termulo;
+
 namespace {
 
 // What a read hands on, compactly: "[section]" followed by "<key|value>" for each of its keys.

@@ -27,6 +27,9 @@
 #endif
 
 namespace termulo_test {
+
+using namespace termulo;
+
 namespace {
 
 const std::string kGoldenExample = TERMULO_GOLDEN_DIR "/example.tul";

@@ -12,6 +12,9 @@
 #include "ScratchFolder.h"
 
 namespace termulo_test {
+
+using namespace termulo;
+
 namespace {
 
 constexpr const char* kCommaLocale = "de_DE.UTF-8";

@@ -16,8 +16,10 @@
 
 namespace {
 
-using termulo_windows::Utf8FromWide;
-using termulo_windows::WideFromUtf8;
+using termulo::MathEngine;
+using termulo::SafeFileWriter;
+using termulo::windows::Utf8FromWide;
+using termulo::windows::WideFromUtf8;
 
 std::wstring Wide(const std::string& text) {
   std::wstring wide;

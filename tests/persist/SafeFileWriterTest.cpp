@@ -30,6 +30,9 @@
 #include "ScratchFolder.h"
 
 namespace termulo_test {
+
+using namespace termulo;
+
 namespace {
 
 using Temporary = SafeFileWriter::Temporary;

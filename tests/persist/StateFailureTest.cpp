@@ -13,6 +13,9 @@
 #include "ScratchFolder.h"
 
 namespace termulo_test {
+
+using namespace termulo;
+
 namespace {
 
 class StateFailureTest : public ::testing::Test {

@@ -25,7 +25,7 @@ inline bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 
 // Sorted like the dialog's lists (or in order of arrival, to observe the engine's own order);
 // exact find without regard to case; the choice stays on its entry when others come and go.
-class FakeNameList : public NameList {
+class FakeNameList : public termulo::NameList {
  public:
   enum class Order { Sorted, Appended };
   explicit FakeNameList(Order order = Order::Sorted) : order(order) {}

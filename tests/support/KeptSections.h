@@ -13,7 +13,7 @@
 
 namespace termulo_test {
 
-class KeptSections : public ConfigFileReader::Handler {
+class KeptSections : public termulo::ConfigFileReader::Handler {
  public:
   void Section(std::string_view name) override {
     sectionNames.emplace_back(name);

@@ -6,6 +6,9 @@
 
 namespace {
 
+using termulo::MathEngine;
+using termulo::SymbolKind;
+
 QStringList Items(const QComboBox& list) {
   QStringList items;
   for (int index = 0; index < list.count(); ++index) items << list.itemText(index);

@@ -23,6 +23,8 @@
 
 namespace {
 
+using termulo::MathEngine;
+
 const QString kSaveFailed =
     QStringLiteral("Der Zustand von MathEngine() konnte nicht gespeichert werden !");
 const QString kClearHistory =
