@@ -1,5 +1,7 @@
 #include "Elementary.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -195,6 +197,37 @@ Long CoshSeriesMinusOne(Long x) {
   return x2 / 2 * (1 + sum);
 }
 
+// a^n for a finite a > 0 and an integer n, |n| <= 2^20, where it can be had without the
+// logarithm: exactly (and then rounded once, ties included) when the power of the odd part of a
+// fits 64 bits, else by at most 12 steps of multiplication, whose rounding errors stay far below
+// the last bit of a double. False where neither works.
+bool IntegerPower(double a, int n, Long& value) {
+  const std::int64_t count = n < 0 ? -static_cast<std::int64_t>(n) : n;
+  int exponent = 0;
+  const auto bits = static_cast<std::uint64_t>(std::ldexp(std::frexp(a, &exponent), 53));
+  const int zeros = std::countr_zero(bits);
+  const std::uint64_t odd = bits >> zeros;
+  if (odd == 1 || std::bit_width(odd) * count <= 64) {
+    std::uint64_t power = 1;
+    for (std::int64_t i = 0; odd != 1 && i < count; ++i) power *= odd;
+    // a = odd * 2^(exponent - 53 + zeros); beyond 2^±20000 a double result is 0 or infinite.
+    const std::int64_t scale =
+        std::clamp<std::int64_t>((exponent - 53 + zeros) * count, -20000, 20000);
+    value = std::ldexp(static_cast<Long>(power), static_cast<int>(scale));
+  } else if (count <= 64) {
+    Long base = a;
+    value = 1;
+    for (std::int64_t rest = count; rest != 0; rest >>= 1) {
+      if ((rest & 1) != 0) value *= base;
+      base *= base;
+    }
+  } else {
+    return false;
+  }
+  if (n < 0) value = 1 / value;
+  return true;
+}
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
@@ -312,34 +345,24 @@ double Power(double x, double y) {
   // The cases of C's pow that the formulas below do not give by themselves.
   if (y == 0 || x == 1) return 1;
   if (std::isnan(x) || std::isnan(y)) return x + y;
-  const bool integer = std::isfinite(y) && y == std::nearbyint(y);
-  const bool odd = integer && std::fabs(y) < 0x1p53 && std::fmod(y, 2) != 0;
-  if (x < 0 && std::isfinite(x) && !integer) return -kNaN;
+  const double a = std::fabs(x);
   if (std::isinf(y)) {
-    const double a = std::fabs(x);
+    // (-1)^±inf = 1 as well; otherwise only |x| against 1 counts, for negative x too.
     if (a == 1) return 1;
     return (a < 1) == (y < 0) ? kInfinity : 0;
   }
-  const double a = std::fabs(x);
+  const bool integer = y == std::nearbyint(y);
+  const bool odd = integer && std::fabs(y) < 0x1p53 && std::fmod(y, 2) != 0;
+  if (x < 0 && std::isfinite(x) && !integer) return -kNaN;
   Long value = 0;
   if (a == 0 || std::isinf(a)) {
     value = (a == 0) == (y < 0) ? kInfinity : 0;
-  } else if (integer && std::fabs(y) <= 4096) {
-    // Exact steps of multiplication, as the powers with small integer exponents need.
-    auto n = static_cast<long>(std::fabs(y));
-    Long base = a;
-    value = 1;
-    while (n != 0) {
-      if ((n & 1) != 0) value *= base;
-      base *= base;
-      n >>= 1;
-    }
-    if (y < 0) value = 1 / value;
-  } else {
+  } else if (!(integer && std::fabs(y) <= 0x1p20 && IntegerPower(a, static_cast<int>(y), value))) {
     const Long exponent = y * LogLong(a);
     value = exponent > 12000 ? kInfinity : exponent < -12000 ? 0 : ExpLong(exponent);
   }
-  return static_cast<double>(x < 0 && odd ? -value : value);
+  // The sign of an odd power is the base's, of -0 too.
+  return static_cast<double>(odd && std::signbit(x) ? -value : value);
 }
 
 }  // namespace termulo_math
