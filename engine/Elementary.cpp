@@ -218,15 +218,30 @@ Long SinOrCos(double x, bool cosine) {
 }
 
 // e^x for a finite x of at most 12000 in magnitude.
-Long ExpLong(Long x) {
+Long ExpLong(Long x, Long tail = 0) {
   // x / ln 2 rounded to an integer: adding and taking away 1.5 * 2^52 rounds a double.
   const double k = (static_cast<double>(x) * kLog2OfE + 0x1.8p52) - 0x1.8p52;
-  const Long r = (x - k * kLn2High) - k * kLn2Low;
+  const Long r = ((x - k * kLn2High) - k * kLn2Low) + tail;
   return Polynomial(kExpSeries, r) * PowerOfTwo(static_cast<std::int64_t>(k));
 }
 
-// ln x for a finite x > 0.
-Long LogLong(double x) {
+// a * b = product + error exactly (Dekker's product: the halves of 32 bits multiply exactly).
+Long TwoProduct(Long a, Long b, Long& error) {
+  constexpr Long kSplitter = 0x1p32L + 1;
+  const Long ta = kSplitter * a;
+  const Long a1 = ta - (ta - a);
+  const Long a2 = a - a1;
+  const Long tb = kSplitter * b;
+  const Long b1 = tb - (tb - b);
+  const Long b2 = b - b1;
+  const Long product = a * b;
+  error = ((a1 * b1 - product) + a1 * b2 + a2 * b1) + a2 * b2;
+  return product;
+}
+
+// ln x = result + low for a finite x > 0, to about 2^-75 of the result: pow multiplies it by
+// exponents up to 12000 / ln x.
+Long LogLong(double x, Long& low) {
   int exponent = 0;
   const std::uint64_t bits = Decompose(x, exponent);
   exponent += 52;
@@ -235,11 +250,32 @@ Long LogLong(double x) {
     m /= 2;
     ++exponent;
   }
-  // ln m = 2 atanh(s), s = (m - 1) / (m + 1), |s| <= 0.172.
-  const Long s = (m - 1) / (m + 1);
+  // ln m = 2 atanh(s), s = (m - 1) / (m + 1) = s + sLow, |s| <= 0.172; m - 1 and m + 1 are exact.
+  const Long numerator = m - 1;
+  const Long denominator = m + 1;
+  const Long s = numerator / denominator;
+  Long error = 0;
+  const Long product = TwoProduct(s, denominator, error);
+  const Long sLow = ((numerator - product) - error) / denominator;
   const Long z = s * s;
   const Long k = exponent;
-  return k * kLn2High + (k * kLn2Low + 2 * (s + s * z * Polynomial(kLogSeries, z)));
+  // k ln2High + 2 s, both exact, added with their rounding error.
+  const Long a = k * kLn2High;
+  const Long b = 2 * s;
+  const Long sum = a + b;
+  const Long bPart = sum - a;
+  const Long rounding = (a - (sum - bPart)) + (b - bPart);
+  const Long rest = rounding + (k * kLn2Low + 2 * (sLow + s * z * Polynomial(kLogSeries, z)));
+  // The rest is far smaller than the sum: their sum and its rounding error.
+  const Long high = sum + rest;
+  low = rest - (high - sum);
+  return high;
+}
+
+Long LogLong(double x) {
+  Long low = 0;
+  const Long high = LogLong(x, low);
+  return high + low;
 }
 
 // atan of a >= 0, a finite or infinite.
@@ -427,8 +463,14 @@ double Power(double x, double y) {
   if (a == 0 || std::isinf(a)) {
     value = (a == 0) == (y < 0) ? kInfinity : 0;
   } else if (!(integer && std::fabs(y) <= 0x1p20 && IntegerPower(a, static_cast<int>(y), value))) {
-    const Long exponent = y * LogLong(a);
-    value = exponent > 12000 ? kInfinity : exponent < -12000 ? 0 : ExpLong(exponent);
+    // e^(y ln a), with y ln a to about 2^-75 of its size.
+    Long logLow = 0;
+    const Long logHigh = LogLong(a, logLow);
+    Long error = 0;
+    const Long exponent = TwoProduct(y, logHigh, error);
+    value = exponent > 12000    ? kInfinity
+            : exponent < -12000 ? 0
+                                : ExpLong(exponent, error + y * logLow);
   }
   // The sign of an odd power is the base's, of -0 too.
   return static_cast<double>(odd && std::signbit(x) ? -value : value);
