@@ -28,6 +28,12 @@ constexpr std::uint64_t kTwoOverPi[] = {
 // pi/2 = 1.921fb54442d18469 898cc51701b839a2... (hexadecimal), as a sum of two long doubles.
 constexpr Long kHalfPiHigh = 0x1.921fb54442d18468p0L;
 constexpr Long kHalfPiLow = 0x1.898cc51701b839a2p-64L;
+// pi/2 as a sum of three long doubles, to about 2^-152; the first two of 44 bits, so that k
+// times them is exact for k < 2^20.
+constexpr Long kHalfPi1 = 0x1.921fb54442c00000p0L;
+constexpr Long kHalfPi2 = 0x1.18469898cc400000p-44L;
+constexpr Long kHalfPi3 = 0x1.1701b839a252049cp-88L;
+constexpr double kTwoOverPiDouble = 0.63661977236758134;
 // ln 2 as a sum of two long doubles, the high part short enough that k * it is
 // exact for every k that the exponential meets.
 constexpr Long kLn2High = 0x1.62e42fefa39ep-1L;
@@ -144,9 +150,18 @@ struct Wide {
 };
 
 // x = k * pi/2 + r with |r| <= pi/4 (about), for a finite x > 0: returns r and sets `quadrant` to
-// k mod 4. The reduction multiplies the bits of x with as many bits of 2/pi as it needs, so
-// that r keeps its precision whatever the size of x.
+// k mod 4. Beyond 2^19 the reduction multiplies the bits of x with as many bits of 2/pi as it
+// needs, so that r keeps its precision whatever the size of x.
 Long Reduce(double x, int& quadrant) {
+  if (x < 0x1p19) {
+    // k = x * 2/pi rounded (or its neighbour). x - k * kHalfPi1 is exact (the two are within a
+    // factor of 2), and so is the next step where it cancels; what stays is the last product's
+    // rounding, 2^-132 at most, far below the smallest r of these x.
+    const double k = (x * kTwoOverPiDouble + 0x1.8p52) - 0x1.8p52;
+    quadrant = static_cast<int>(static_cast<std::int64_t>(k) & 3);
+    const Long multiple = k;
+    return ((x - multiple * kHalfPi1) - multiple * kHalfPi2) - multiple * kHalfPi3;
+  }
   int e = 0;
   const std::uint64_t m = Decompose(x, e);  // x = m * 2^e
   // Bits of 2/pi before `first` contribute multiples of 4 to x * 2/pi, which change nothing.
