@@ -92,6 +92,10 @@ TEST(ElementaryTest, MatchesExactValues) {
     double value;
   };
   const Case cases[] = {
+      // The doubles closest to a multiple of pi/2: below 2^19 (29 pi/2, 2^-60.5 away) and in all.
+      {"sin", 0x1.6c6cbc45dc8dep+5, 0x1.0000000000000p+0},
+      {"cos", 0x1.6c6cbc45dc8dep+5, -0x1.6d61b58c99c43p-61},
+      {"tan", 0x1.6c6cbc45dc8dep+5, -0x1.66b9ebc4850c6p+60},
       {"sin", 0x1.6ac5b262ca1ffp+849, 0x1.0000000000000p+0},
       {"sin", 0x1.0f0cf064dd592p+73, -0x1.b453ab76bf397p-1},
       {"sin", 0x1.7e43c8800759cp+996, -0x1.a2c16b010e385p-1},
