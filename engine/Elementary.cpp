@@ -1,13 +1,18 @@
 #include "Elementary.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace termulo::math {
 namespace {
 
 using Long = long double;
+static_assert(std::numeric_limits<Long>::digits == 64, "the functions need the x87 long double");
 
 // 2/pi in binary: bit j after the point (j = 1, 2, ...) is bit 63 - (j - 1) % 64 of word
 // (j - 1) / 64. Enough words for the largest double's reduction.
@@ -23,12 +28,92 @@ constexpr std::uint64_t kTwoOverPi[] = {
 // pi/2 = 1.921fb54442d18469 898cc51701b839a2... (hexadecimal), as a sum of two long doubles.
 constexpr Long kHalfPiHigh = 0x1.921fb54442d18468p0L;
 constexpr Long kHalfPiLow = 0x1.898cc51701b839a2p-64L;
+// pi/2 as a sum of three long doubles, to about 2^-152; the first two of 44 bits, so that k
+// times them is exact for k < 2^20.
+constexpr Long kHalfPi1 = 0x1.921fb54442c00000p0L;
+constexpr Long kHalfPi2 = 0x1.18469898cc400000p-44L;
+constexpr Long kHalfPi3 = 0x1.1701b839a252049cp-88L;
+constexpr double kTwoOverPiDouble = 0.63661977236758134;
 // ln 2 as a sum of two long doubles, the high part short enough that k * it is
 // exact for every k that the exponential meets.
 constexpr Long kLn2High = 0x1.62e42fefa39ep-1L;
 constexpr Long kLn2Low = 1.688525005076197806790396056774985255254e-15L;
 constexpr Long kLog10OfE = 0.4342944819032518276511289189166050822944L;
 constexpr Long kSqrtHalf = 0.7071067811865475244008443621048490392848L;
+constexpr double kLog2OfE = 1.4426950408889634;
+
+// The coefficients of the series, rounded by the compiler: c[j] = sign^j / (first + step j)!
+// (or / (first + step j) without `factorial`).
+template <std::size_t N>
+constexpr std::array<Long, N> Series(int first, int step, bool alternating, bool factorial) {
+  std::array<Long, N> c{};
+  for (std::size_t j = 0; j < N; ++j) {
+    const int n = first + step * static_cast<int>(j);
+    Long denominator = n;
+    if (factorial) {
+      denominator = 1;
+      for (int i = 2; i <= n; ++i) denominator *= i;
+    }
+    c[j] = (alternating && j % 2 == 1 ? -1 : 1) / denominator;
+  }
+  return c;
+}
+
+// sin r = r - r z (1/3! - z/5! + ...), z = r^2, to r^23.
+constexpr auto kSinSeries = Series<10>(3, 2, true, true);
+// cos r = 1 - z (1/2! - z/4! + ...), to r^24.
+constexpr auto kCosSeries = Series<12>(2, 2, true, true);
+// e^r = 1 + r + r^2/2! + ..., to r^17.
+constexpr auto kExpSeries = Series<18>(0, 1, false, true);
+// ln m = 2 (s + s z (1/3 + z/5 + ...)), z = s^2, to s^33.
+constexpr auto kLogSeries = Series<16>(3, 2, false, false);
+// atan a = a - a z (1/3 - z/5 + ...), to a^31.
+constexpr auto kAtanSeries = Series<14>(3, 2, true, false);
+// sinh x = x + x z (1/3! + z/5! + ...) and cosh x - 1 = z (1/2! + z/4! + ...), to x^28.
+constexpr auto kSinhSeries = Series<14>(3, 2, false, true);
+constexpr auto kCoshSeries = Series<14>(2, 2, false, true);
+
+// c[0] + c[1] z + c[2] z^2 + ..., by two chains of Horner's rule in z^2 that the processor
+// works on side by side.
+template <std::size_t N>
+Long Polynomial(const std::array<Long, N>& c, Long z) {
+  static_assert(N % 2 == 0);
+  const Long z2 = z * z;
+  Long even = c[N - 2];
+  Long odd = c[N - 1];
+  for (std::size_t i = N - 2; i >= 2; i -= 2) {
+    even = even * z2 + c[i - 2];
+    odd = odd * z2 + c[i - 1];
+  }
+  return even + z * odd;
+}
+
+// x = m * 2^e with an integer m of 53 bits (the top one set), for a finite x > 0.
+std::uint64_t Decompose(double x, int& e) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto field = static_cast<int>(bits >> 52);
+  std::uint64_t m = bits & ((1ULL << 52) - 1);
+  if (field == 0) {
+    const int shift = std::countl_zero(m) - 11;
+    e = -1074 - shift;
+    return m << shift;
+  }
+  e = field - 1075;
+  return m | (1ULL << 52);
+}
+
+// 2^k, made from its bits (ldexpl costs more than a whole series); k is clamped to the range of
+// the normal long doubles, beyond which every result here is 0 or infinite as a double anyway.
+Long PowerOfTwo(std::int64_t k) {
+  const struct {
+    std::uint64_t mantissa;
+    std::uint16_t exponent;
+  } bits{1ULL << 63,
+         static_cast<std::uint16_t>(std::clamp<std::int64_t>(k, -16382, 16383) + 16383)};
+  Long value = 0;
+  std::memcpy(&value, &bits, 10);
+  return value;
+}
 
 // Bits [position, position + 64) of 2/pi, counted from 1 after the point, as one word.
 std::uint64_t TwoOverPiBits(int position) {
@@ -43,27 +128,42 @@ std::uint64_t TwoOverPiBits(int position) {
 struct Wide {
   std::uint64_t word[4];
 
-  bool Bit(int position) const {
-    return position >= 0 && position < 256 && ((word[position / 64] >> (position % 64)) & 1) != 0;
-  }
-  // The 64 bits that end at `top` (bits top-63 .. top), zeros below bit 0.
+  bool Bit(int position) const { return ((word[position / 64] >> (position % 64)) & 1) != 0; }
+  // The 64 bits that end at `top` (bits top-63 .. top), zeros below bit 0; 0 <= top < 256.
   std::uint64_t Bits(int top) const {
-    std::uint64_t bits = 0;
-    for (int position = top; position > top - 64; --position) {
-      bits = (bits << 1) | (Bit(position) ? 1 : 0);
-    }
+    const int low = top - 63;
+    if (low < 0) return word[0] << -low;
+    const int shift = low % 64;
+    std::uint64_t bits = word[low / 64] >> shift;
+    if (shift != 0) bits |= word[low / 64 + 1] << (64 - shift);
     return bits;
+  }
+  // The highest bit set below `end`, or -1.
+  int Top(int end) const {
+    for (int index = (end - 1) / 64; index >= 0; --index) {
+      std::uint64_t bits = word[index];
+      if (index == (end - 1) / 64 && end % 64 != 0) bits &= (1ULL << (end % 64)) - 1;
+      if (bits != 0) return index * 64 + 63 - std::countl_zero(bits);
+    }
+    return -1;
   }
 };
 
 // x = k * pi/2 + r with |r| <= pi/4 (about), for a finite x > 0: returns r and sets `quadrant` to
-// k mod 4. The reduction multiplies the bits of x with as many bits of 2/pi as it needs, so
-// that r keeps its precision whatever the size of x.
+// k mod 4. Beyond 2^19 the reduction multiplies the bits of x with as many bits of 2/pi as it
+// needs, so that r keeps its precision whatever the size of x.
 Long Reduce(double x, int& quadrant) {
-  int exponent = 0;
-  const double mantissa = std::frexp(x, &exponent);
-  const auto m = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
-  const int e = exponent - 53;  // |x| = m * 2^e
+  if (x < 0x1p19) {
+    // k = x * 2/pi rounded (or its neighbour). x - k * kHalfPi1 is exact (the two are within a
+    // factor of 2), and so is the next step where it cancels; what stays is the last product's
+    // rounding, 2^-132 at most, far below the smallest r of these x.
+    const double k = (x * kTwoOverPiDouble + 0x1.8p52) - 0x1.8p52;
+    quadrant = static_cast<int>(static_cast<std::int64_t>(k) & 3);
+    const Long multiple = k;
+    return ((x - multiple * kHalfPi1) - multiple * kHalfPi2) - multiple * kHalfPi3;
+  }
+  int e = 0;
+  const std::uint64_t m = Decompose(x, e);  // x = m * 2^e
   // Bits of 2/pi before `first` contribute multiples of 4 to x * 2/pi, which change nothing.
   const int first = e - 1 > 1 ? e - 1 : 1;
   const std::uint64_t window[3] = {TwoOverPiBits(first + 128), TwoOverPiBits(first + 64),
@@ -92,27 +192,22 @@ Long Reduce(double x, int& quadrant) {
       borrow = borrow || value != 0;
     }
   }
-  int top = point - 1;
-  while (top >= 0 && !product.Bit(top)) --top;
+  const int top = product.Top(point);
   if (top < 0) return 0;
-  const Long fraction = std::ldexp(static_cast<Long>(product.Bits(top)), top - 63 - point);
+  const Long fraction = static_cast<Long>(product.Bits(top)) * PowerOfTwo(top - 63 - point);
   const Long r = fraction * kHalfPiHigh + fraction * kHalfPiLow;
   return negative ? -r : r;
 }
 
 // sin and cos of |r| <= pi/4 (a little more is fine), by their series.
 Long SinKernel(Long r) {
-  const Long r2 = r * r;
-  Long sum = 0;
-  for (int n = 23; n >= 3; n -= 2) sum = (sum + 1) * r2 / (-(n - 1) * static_cast<Long>(n));
-  return r + r * sum;
+  const Long z = r * r;
+  return r - r * z * Polynomial(kSinSeries, z);
 }
 
 Long CosKernel(Long r) {
-  const Long r2 = r * r;
-  Long sum = 0;
-  for (int n = 24; n >= 2; n -= 2) sum = (sum + 1) * r2 / (-(n - 1) * static_cast<Long>(n));
-  return 1 + sum;
+  const Long z = r * r;
+  return 1 - z * Polynomial(kCosSeries, z);
 }
 
 // sin or cos (`cosine`) of a finite x: the reduction works on |x|, and sin(-x) = -sin(x).
@@ -138,29 +233,64 @@ Long SinOrCos(double x, bool cosine) {
 }
 
 // e^x for a finite x of at most 12000 in magnitude.
-Long ExpLong(Long x) {
-  const Long k = std::nearbyint(x / (kLn2High + kLn2Low));
-  const Long r = (x - k * kLn2High) - k * kLn2Low;
-  Long sum = 1;
-  for (int n = 20; n >= 1; --n) sum = 1 + sum * r / n;
-  return std::ldexp(sum, static_cast<int>(k));
+Long ExpLong(Long x, Long tail = 0) {
+  // x / ln 2 rounded to an integer: adding and taking away 1.5 * 2^52 rounds a double.
+  const double k = (static_cast<double>(x) * kLog2OfE + 0x1.8p52) - 0x1.8p52;
+  const Long r = ((x - k * kLn2High) - k * kLn2Low) + tail;
+  return Polynomial(kExpSeries, r) * PowerOfTwo(static_cast<std::int64_t>(k));
 }
 
-// ln x for a finite x > 0.
-Long LogLong(Long x) {
+// a * b = product + error exactly (Dekker's product: the halves of 32 bits multiply exactly).
+Long TwoProduct(Long a, Long b, Long& error) {
+  constexpr Long kSplitter = 0x1p32L + 1;
+  const Long ta = kSplitter * a;
+  const Long a1 = ta - (ta - a);
+  const Long a2 = a - a1;
+  const Long tb = kSplitter * b;
+  const Long b1 = tb - (tb - b);
+  const Long b2 = b - b1;
+  const Long product = a * b;
+  error = ((a1 * b1 - product) + a1 * b2 + a2 * b1) + a2 * b2;
+  return product;
+}
+
+// ln x = result + low for a finite x > 0, to about 2^-75 of the result: pow multiplies it by
+// exponents up to 12000 / ln x.
+Long LogLong(double x, Long& low) {
   int exponent = 0;
-  Long m = std::frexp(x, &exponent);
-  if (m < kSqrtHalf) {
-    m *= 2;
-    --exponent;
+  const std::uint64_t bits = Decompose(x, exponent);
+  exponent += 52;
+  Long m = static_cast<Long>(bits) * 0x1p-52L;  // [1, 2)
+  if (m >= 2 * kSqrtHalf) {
+    m /= 2;
+    ++exponent;
   }
-  // ln m = 2 atanh(s), s = (m - 1) / (m + 1), |s| <= 0.172.
-  const Long s = (m - 1) / (m + 1);
-  const Long s2 = s * s;
-  Long sum = 0;
-  for (int n = 31; n >= 3; n -= 2) sum = (sum + static_cast<Long>(1) / n) * s2;
+  // ln m = 2 atanh(s), s = (m - 1) / (m + 1) = s + sLow, |s| <= 0.172; m - 1 and m + 1 are exact.
+  const Long numerator = m - 1;
+  const Long denominator = m + 1;
+  const Long s = numerator / denominator;
+  Long error = 0;
+  const Long product = TwoProduct(s, denominator, error);
+  const Long sLow = ((numerator - product) - error) / denominator;
+  const Long z = s * s;
   const Long k = exponent;
-  return k * kLn2High + (k * kLn2Low + 2 * (s + s * sum));
+  // k ln2High + 2 s, both exact, added with their rounding error.
+  const Long a = k * kLn2High;
+  const Long b = 2 * s;
+  const Long sum = a + b;
+  const Long bPart = sum - a;
+  const Long rounding = (a - (sum - bPart)) + (b - bPart);
+  const Long rest = rounding + (k * kLn2Low + 2 * (sLow + s * z * Polynomial(kLogSeries, z)));
+  // The rest is far smaller than the sum: their sum and its rounding error.
+  const Long high = sum + rest;
+  low = rest - (high - sum);
+  return high;
+}
+
+Long LogLong(double x) {
+  Long low = 0;
+  const Long high = LogLong(x, low);
+  return high + low;
 }
 
 // atan of a >= 0, a finite or infinite.
@@ -173,26 +303,49 @@ Long AtanLong(Long a) {
   // Two halvings of the angle bring a below tan(pi/16) < 0.2.
   a = a / (1 + std::sqrt(1 + a * a));
   a = a / (1 + std::sqrt(1 + a * a));
-  const Long a2 = a * a;
-  Long sum = 0;
-  for (int n = 29; n >= 3; n -= 2) sum = (static_cast<Long>(n % 4 == 1 ? 1 : -1) / n + sum) * a2;
-  const Long angle = 4 * (a + a * sum);
+  const Long z = a * a;
+  const Long angle = 4 * (a - a * z * Polynomial(kAtanSeries, z));
   return inverted ? (kHalfPiHigh - angle) + kHalfPiLow : angle;
 }
 
 // The series of sinh and of cosh - 1 for |x| < 1.
 Long SinhSeries(Long x) {
-  const Long x2 = x * x;
-  Long sum = 0;
-  for (int n = 27; n >= 3; n -= 2) sum = (sum + 1) * x2 / ((n - 1) * static_cast<Long>(n));
-  return x + x * sum;
+  const Long z = x * x;
+  return x + x * z * Polynomial(kSinhSeries, z);
 }
 
 Long CoshSeriesMinusOne(Long x) {
-  const Long x2 = x * x;
-  Long sum = 0;
-  for (int n = 28; n >= 4; n -= 2) sum = (sum + 1) * x2 / ((n - 1) * static_cast<Long>(n));
-  return x2 / 2 * (1 + sum);
+  const Long z = x * x;
+  return z * Polynomial(kCoshSeries, z);
+}
+
+// a^n for a finite a > 0 and an integer n, |n| <= 2^20, where it can be had without the
+// logarithm: exactly (and then rounded once, ties included) when the power of the odd part of a
+// fits 64 bits, else by at most 12 steps of multiplication, whose rounding errors stay far below
+// the last bit of a double. False where neither works.
+bool IntegerPower(double a, int n, Long& value) {
+  const std::int64_t count = n < 0 ? -static_cast<std::int64_t>(n) : n;
+  int exponent = 0;
+  const std::uint64_t bits = Decompose(a, exponent);
+  const int zeros = std::countr_zero(bits);
+  const std::uint64_t odd = bits >> zeros;
+  if (odd == 1 || std::bit_width(odd) * count <= 64) {
+    std::uint64_t power = 1;
+    for (std::int64_t i = 0; odd != 1 && i < count; ++i) power *= odd;
+    // a = odd * 2^(exponent + zeros).
+    value = static_cast<Long>(power) * PowerOfTwo((exponent + zeros) * count);
+  } else if (count <= 64) {
+    Long base = a;
+    value = 1;
+    for (std::int64_t rest = count; rest != 0; rest >>= 1) {
+      if ((rest & 1) != 0) value *= base;
+      base *= base;
+    }
+  } else {
+    return false;
+  }
+  if (n < 0) value = 1 / value;
+  return true;
 }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -312,34 +465,30 @@ double Power(double x, double y) {
   // The cases of C's pow that the formulas below do not give by themselves.
   if (y == 0 || x == 1) return 1;
   if (std::isnan(x) || std::isnan(y)) return x + y;
-  const bool integer = std::isfinite(y) && y == std::nearbyint(y);
-  const bool odd = integer && std::fabs(y) < 0x1p53 && std::fmod(y, 2) != 0;
-  if (x < 0 && std::isfinite(x) && !integer) return -kNaN;
+  const double a = std::fabs(x);
   if (std::isinf(y)) {
-    const double a = std::fabs(x);
+    // (-1)^±inf = 1 as well; otherwise only |x| against 1 counts, for negative x too.
     if (a == 1) return 1;
     return (a < 1) == (y < 0) ? kInfinity : 0;
   }
-  const double a = std::fabs(x);
+  const bool integer = y == std::trunc(y);
+  const bool odd = integer && std::fabs(y) < 0x1p53 && std::fmod(y, 2) != 0;
+  if (x < 0 && std::isfinite(x) && !integer) return -kNaN;
   Long value = 0;
   if (a == 0 || std::isinf(a)) {
     value = (a == 0) == (y < 0) ? kInfinity : 0;
-  } else if (integer && std::fabs(y) <= 4096) {
-    // Exact steps of multiplication, as the powers with small integer exponents need.
-    auto n = static_cast<long>(std::fabs(y));
-    Long base = a;
-    value = 1;
-    while (n != 0) {
-      if ((n & 1) != 0) value *= base;
-      base *= base;
-      n >>= 1;
-    }
-    if (y < 0) value = 1 / value;
-  } else {
-    const Long exponent = y * LogLong(a);
-    value = exponent > 12000 ? kInfinity : exponent < -12000 ? 0 : ExpLong(exponent);
+  } else if (!(integer && std::fabs(y) <= 0x1p20 && IntegerPower(a, static_cast<int>(y), value))) {
+    // e^(y ln a), with y ln a to about 2^-75 of its size.
+    Long logLow = 0;
+    const Long logHigh = LogLong(a, logLow);
+    Long error = 0;
+    const Long exponent = TwoProduct(y, logHigh, error);
+    value = exponent > 12000    ? kInfinity
+            : exponent < -12000 ? 0
+                                : ExpLong(exponent, error + y * logLow);
   }
-  return static_cast<double>(x < 0 && odd ? -value : value);
+  // The sign of an odd power is the base's, of -0 too.
+  return static_cast<double>(odd && std::signbit(x) ? -value : value);
 }
 
 }  // namespace termulo::math
