@@ -69,10 +69,10 @@ struct Named {
 };
 
 const Named kFunctions[] = {
-    {"sin", termulo_math::Sin},   {"cos", termulo_math::Cos},     {"tan", termulo_math::Tan},
-    {"asin", termulo_math::Asin}, {"acos", termulo_math::Acos},   {"atan", termulo_math::Atan},
-    {"sinh", termulo_math::Sinh}, {"cosh", termulo_math::Cosh},   {"tanh", termulo_math::Tanh},
-    {"log", termulo_math::Log},   {"log10", termulo_math::Log10}, {"exp", termulo_math::Exp},
+    {"sin", termulo::math::Sin},   {"cos", termulo::math::Cos},     {"tan", termulo::math::Tan},
+    {"asin", termulo::math::Asin}, {"acos", termulo::math::Acos},   {"atan", termulo::math::Atan},
+    {"sinh", termulo::math::Sinh}, {"cosh", termulo::math::Cosh},   {"tanh", termulo::math::Tanh},
+    {"log", termulo::math::Log},   {"log10", termulo::math::Log10}, {"exp", termulo::math::Exp},
 };
 
 Unary Ours(const std::string& name) {
@@ -466,9 +466,9 @@ TEST(ElementaryTest, PowerSpecialCases) {
       {below, 0x1p63, 0.0},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(Same(termulo_math::Power(c.x, c.y), c.value))
-        << "pow(" << Show(c.x) << ", " << Show(c.y) << ") = " << Show(termulo_math::Power(c.x, c.y))
-        << ", want " << Show(c.value);
+    EXPECT_TRUE(Same(termulo::math::Power(c.x, c.y), c.value))
+        << "pow(" << Show(c.x) << ", " << Show(c.y)
+        << ") = " << Show(termulo::math::Power(c.x, c.y)) << ", want " << Show(c.value);
   }
 }
 
@@ -495,7 +495,7 @@ TEST(ElementaryTest, PowerNearTheBorders) {
       {below, 0x1p62, 0x1.44109edb2088fp-739},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(Agrees(termulo_math::Power(c.x, c.y), c.value))
+    EXPECT_TRUE(Agrees(termulo::math::Power(c.x, c.y), c.value))
         << "pow(" << Show(c.x) << ", " << Show(c.y) << ")";
   }
 }
@@ -617,18 +617,18 @@ std::vector<double> ArgumentsFor(const std::string& name, std::uint64_t seed) {
 
 TEST(ElementaryTest, AgreesWithTheCLibraryOnRandomArguments) {
   const LibraryPair pairs[] = {
-      {"sin", termulo_math::Sin, LibrarySin, ReferenceSin},
-      {"cos", termulo_math::Cos, LibraryCos, ReferenceCos},
-      {"tan", termulo_math::Tan, LibraryTan, ReferenceTan},
-      {"asin", termulo_math::Asin, LibraryAsin, ReferenceAsin},
-      {"acos", termulo_math::Acos, LibraryAcos, ReferenceAcos},
-      {"atan", termulo_math::Atan, LibraryAtan, ReferenceAtan},
-      {"sinh", termulo_math::Sinh, LibrarySinh, ReferenceSinh},
-      {"cosh", termulo_math::Cosh, LibraryCosh, ReferenceCosh},
-      {"tanh", termulo_math::Tanh, LibraryTanh, ReferenceTanh},
-      {"log", termulo_math::Log, LibraryLog, ReferenceLog},
-      {"log10", termulo_math::Log10, LibraryLog10, ReferenceLog10},
-      {"exp", termulo_math::Exp, LibraryExp, ReferenceExp},
+      {"sin", termulo::math::Sin, LibrarySin, ReferenceSin},
+      {"cos", termulo::math::Cos, LibraryCos, ReferenceCos},
+      {"tan", termulo::math::Tan, LibraryTan, ReferenceTan},
+      {"asin", termulo::math::Asin, LibraryAsin, ReferenceAsin},
+      {"acos", termulo::math::Acos, LibraryAcos, ReferenceAcos},
+      {"atan", termulo::math::Atan, LibraryAtan, ReferenceAtan},
+      {"sinh", termulo::math::Sinh, LibrarySinh, ReferenceSinh},
+      {"cosh", termulo::math::Cosh, LibraryCosh, ReferenceCosh},
+      {"tanh", termulo::math::Tanh, LibraryTanh, ReferenceTanh},
+      {"log", termulo::math::Log, LibraryLog, ReferenceLog},
+      {"log10", termulo::math::Log10, LibraryLog10, ReferenceLog10},
+      {"exp", termulo::math::Exp, LibraryExp, ReferenceExp},
   };
   std::uint64_t seed = 20261216;
   for (const LibraryPair& pair : pairs) {
@@ -649,7 +649,7 @@ TEST(ElementaryTest, PowerAgreesWithTheCLibraryOnRandomArguments) {
   int failures = 0;
   auto check = [&](double x, double y) {
     const testing::AssertionResult agrees = AgreesWithLibrary(
-        termulo_math::Power(x, y), std::pow(x, y),
+        termulo::math::Power(x, y), std::pow(x, y),
         static_cast<double>(std::pow(static_cast<long double>(x), static_cast<long double>(y))));
     if (!agrees && ++failures <= 10) {
       ADD_FAILURE() << "pow(" << Show(x) << ", " << Show(y) << "): " << agrees.message();
