@@ -2,23 +2,23 @@
 
 #include <algorithm>
 
-#include "Utf.h"
+#include "WindowsText.h"
 
 namespace termulo {
 
 void ComboNameList::Add(std::string_view text) {
   if (batching) {
-    pending.push_back(WidenUtf8(text));
+    pending.push_back(windows::Widen(text));
     return;
   }
   MergePending();
-  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WidenUtf8(text).c_str()));
+  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(windows::Widen(text).c_str()));
 }
 
 int ComboNameList::FindExact(std::string_view text) const {
   MergePending();
   const LRESULT index = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                     reinterpret_cast<LPARAM>(WidenUtf8(text).c_str()));
+                                     reinterpret_cast<LPARAM>(windows::Widen(text).c_str()));
   return index == CB_ERR ? -1 : static_cast<int>(index);
 }
 
@@ -53,7 +53,7 @@ std::string ComboNameList::ChosenText() const {
   SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index),
                reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<std::size_t>(length));
-  return NarrowToUtf8(text);
+  return windows::Utf8FromWide(text);
 }
 
 void ComboNameList::BeginBatch() { batching = true; }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "InfoWindow.h"
-#include "Utf.h"
+#include "WindowsText.h"
 
 namespace termulo {
 namespace {
@@ -19,9 +19,9 @@ constexpr DWORD kPathRoom = 32768;
 std::wstring FilterList(const std::vector<FileFilter>& filters) {
   std::wstring list;
   for (const FileFilter& filter : filters) {
-    list += WidenUtf8(filter.label);
+    list += windows::Widen(filter.label);
     list += L'\0';
-    list += WidenUtf8(filter.pattern);
+    list += windows::Widen(filter.pattern);
     list += L'\0';
   }
   list += L'\0';
@@ -174,7 +174,8 @@ void TermuloWindow::AppendText(ControlId field, std::string_view text) {
   const HWND control = Control(field);
   const int end = GetWindowTextLengthW(control);
   SendMessageW(control, EM_SETSEL, end, end);
-  SendMessageW(control, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(WidenUtf8(text).c_str()));
+  SendMessageW(control, EM_REPLACESEL, FALSE,
+               reinterpret_cast<LPARAM>(windows::Widen(text).c_str()));
 }
 
 TextSelection TermuloWindow::GetSelection(ControlId field) {
@@ -188,7 +189,7 @@ TextSelection TermuloWindow::GetSelection(ControlId field) {
 void TermuloWindow::ReplaceSelection(ControlId field, std::string_view text) {
   // Undoable, as a person's typing is.
   SendMessageW(Control(field), EM_REPLACESEL, TRUE,
-               reinterpret_cast<LPARAM>(WidenUtf8(text).c_str()));
+               reinterpret_cast<LPARAM>(windows::Widen(text).c_str()));
 }
 
 void TermuloWindow::SetSelection(ControlId field, TextSelection selection) {
@@ -238,11 +239,11 @@ void TermuloWindow::RunBusy(const std::function<void()>& work) {
 }
 
 std::string TermuloWindow::ChooseFile(const FileDialogSettings& settings) {
-  std::wstring path = WidenUtf8(settings.initialName);
+  std::wstring path = windows::Widen(settings.initialName);
   path.resize(kPathRoom, L'\0');
   const std::wstring filters = FilterList(settings.filters);
-  const std::wstring title = WidenUtf8(settings.title);
-  const std::wstring extension = WidenUtf8(settings.defaultSuffix);
+  const std::wstring title = windows::Widen(settings.title);
+  const std::wstring extension = windows::Widen(settings.defaultSuffix);
   OPENFILENAMEW dialogSettings{};
   dialogSettings.lStructSize = sizeof dialogSettings;
   dialogSettings.hwndOwner = dialog;
@@ -258,15 +259,16 @@ std::string TermuloWindow::ChooseFile(const FileDialogSettings& settings) {
                           : GetSaveFileNameW(&dialogSettings);
   if (!chosen) return {};
   path.resize(wcsnlen(path.c_str(), path.size()));
-  return NarrowToUtf8(path);
+  return windows::Utf8FromWide(path);
 }
 
 void TermuloWindow::ShowMessage(std::string_view caption, std::string_view text) {
-  MessageBoxW(dialog, WidenUtf8(text).c_str(), WidenUtf8(caption).c_str(), MB_OK | MB_ICONWARNING);
+  MessageBoxW(dialog, windows::Widen(text).c_str(), windows::Widen(caption).c_str(),
+              MB_OK | MB_ICONWARNING);
 }
 
 Answer TermuloWindow::AskYesNo(std::string_view caption, std::string_view question) {
-  switch (MessageBoxW(dialog, WidenUtf8(question).c_str(), WidenUtf8(caption).c_str(),
+  switch (MessageBoxW(dialog, windows::Widen(question).c_str(), windows::Widen(caption).c_str(),
                       MB_YESNO | MB_ICONWARNING)) {
     case IDYES:
       return Answer::Yes;
@@ -285,7 +287,7 @@ void TermuloWindow::AppendSystemMenuSeparator() {
 
 void TermuloWindow::AppendSystemMenuItem(int command, std::string_view text) {
   if (HMENU menu = GetSystemMenu(dialog, FALSE)) {
-    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(command), WidenUtf8(text).c_str());
+    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(command), windows::Widen(text).c_str());
   }
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "DialogView.h"
-#include "Utf.h"
+#include "WindowsText.h"
 
 namespace termulo {
 
@@ -25,11 +25,11 @@ class Win32Fields : public View {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
         GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return NarrowToUtf8(text);
+    return windows::Utf8FromWide(text);
   }
 
   void SetText(ControlId field, std::string_view text) override {
-    SetWindowTextW(Control(field), WidenUtf8(text).c_str());
+    SetWindowTextW(Control(field), windows::Widen(text).c_str());
   }
 
   void SetFocus(ControlId id) override {
