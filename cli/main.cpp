@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <new>
 #include <string>
@@ -65,9 +66,10 @@ struct Options {
   std::vector<std::string_view> lines;
 };
 
-// `message` holds one "%s", for the option as the user wrote it.
-int UsageError(const char* message, std::string_view name, const char* hint) {
-  const std::string text = "termulo-cli: " + Format(Tr(message), {name}) + "; " + Tr(hint) + "\n";
+// `message` holds a "%s" for each of `names`, the options as the user wrote them.
+int UsageError(const char* message, std::initializer_list<std::string_view> names,
+               const char* hint) {
+  const std::string text = "termulo-cli: " + Format(Tr(message), names) + "; " + Tr(hint) + "\n";
   std::fputs(text.c_str(), stderr);
   return kExitFailure;
 }
@@ -102,7 +104,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
       case 'l':
       case 's':
       case 'S':
-        if (*optarg == '\0') return UsageError(kNeedsFile, OptionName(element, option), kHint);
+        if (*optarg == '\0') return UsageError(kNeedsFile, {OptionName(element, option)}, kHint);
         if (option == 'S') {
           options.sessionPath = optarg;
           options.sessionName = OptionName(element, option);
@@ -121,7 +123,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
         options.version = true;
         return -1;
       case ':':
-        return UsageError(kNeedsFile, OptionName(element, optopt), kHint);
+        return UsageError(kNeedsFile, {OptionName(element, optopt)}, kHint);
       default: {
         const std::string name = OptionName(element, optopt);
         // A shortened long option that fits more than one, such as --s.
@@ -131,27 +133,23 @@ int ParseOptions(int argc, char** argv, Options& options) {
                      std::string_view(known.name).starts_with(std::string_view(name).substr(2));
             });
         if (element.starts_with("--") && fits > 1) {
-          return UsageError(TrNoop("option '%s' is ambiguous"), name, kHint);
+          return UsageError(TrNoop("option '%s' is ambiguous"), {name}, kHint);
         }
         if (optopt != 0 && element.starts_with("--")) {
-          return UsageError(TrNoop("option '%s' takes no value"), name, kHint);
+          return UsageError(TrNoop("option '%s' takes no value"), {name}, kHint);
         }
         const bool looksLikeLine = name.size() == 2 && std::strchr("0123456789.(-", name[1]);
         return UsageError(
-            TrNoop("unknown option '%s'"), name,
+            TrNoop("unknown option '%s'"), {name},
             looksLikeLine ? TrNoop("a line that begins with '-' goes after '--'") : kHint);
       }
     }
   }
   // A session file is what is loaded and what is saved: another file for either has no place.
   if (!options.sessionPath.empty() && !options.loadOrSaveName.empty()) {
-    const std::string text = "termulo-cli: " +
-                             Format(Tr("option '%s' cannot be combined with '%s'"),
-                                    {options.sessionName, options.loadOrSaveName}) +
-                             "; " + Tr("use '-l FILE -s FILE' to load one file and save another") +
-                             "\n";
-    std::fputs(text.c_str(), stderr);
-    return kExitFailure;
+    return UsageError(TrNoop("option '%s' cannot be combined with '%s'"),
+                      {options.sessionName, options.loadOrSaveName},
+                      TrNoop("use '-l FILE -s FILE' to load one file and save another"));
   }
   for (int index = optind; index < argc; ++index) options.lines.emplace_back(argv[index]);
   return -1;
