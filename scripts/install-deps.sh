@@ -33,6 +33,9 @@ for option in "$@"; do
       # The Windows edition: cross-compiled with mingw-w64 and GoogleTest's sources, tested
       # under Wine, packed with NSIS.
       packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64 nsis)
+      # The elementary functions checked against MPFR, and the engine built for aarch64 and run
+      # under qemu-user.
+      packages+=(libmpfr-dev g++-aarch64-linux-gnu qemu-user)
       ;;
     --bench)
       packages+=(libbenchmark-dev libmuparser-dev)
