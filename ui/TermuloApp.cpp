@@ -1,5 +1,6 @@
 #include "TermuloApp.h"
 
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 
@@ -32,6 +33,13 @@ bool TermuloApp::LoadToolkitTranslations(const QString& folder) {
 int TermuloApp::Run() {
   DesktopPrompts prompts;
   TermuloDlg dialog(prompts);
+  // A state file to open: termulo PATH, as a file manager starts it for a .tul file. It is loaded
+  // once the dialog shows, before it takes input.
+  const QStringList given = arguments();
+  if (given.size() > 1) {
+    dialog.show();
+    dialog.Presenter().LoadStartFile(QFile::encodeName(given.at(1)).toStdString());
+  }
   // Whatever the dialog's result, the program ends with it.
   dialog.exec();
   return 0;
