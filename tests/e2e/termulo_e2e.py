@@ -159,8 +159,9 @@ def run(termulo):
     print("termulo end-to-end test passed")
 
 
-STATE = ("[Allgemein]\r\nVersion = 0.52\r\n\r\n[Variablen]\r\nzins = 1.500000000000000\r\n"
-         "\r\n[Makros]\r\n#brutto = zins*2\r\n")
+STATE = ("[Allgemein]\r\nVersion = 0.52\r\n\r\n[Variablen]\r\npi = c:3.141592653589793\r\n"
+         "e = c:2.718281828459000\r\nzins = 1.500000000000000\r\n\r\n[Makros]\r\n"
+         "#brutto = zins*2\r\n")
 
 
 def run_with_file(termulo):

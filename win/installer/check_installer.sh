@@ -26,7 +26,7 @@ value() {
   local name=(/v "$2")
   [[ $2 == '(Default)' ]] && name=(/ve)
   wine_run reg query "$1" "${name[@]}" 2>/dev/null | tr -d '\r' |
-    sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+    sed -n "s/^ *$2 *REG_[A-Z_]* *//p" || true
 }
 key_exists() { wine_run reg query "$1" >/dev/null 2>&1; }
 

@@ -674,8 +674,8 @@ void StartScenarios(const std::wstring& program, const std::wstring& scratch) {
   {
     const std::wstring state = scratch + L"\\Zustand äöü.tul";
     WriteFile(state,
-              "[Allgemein]\r\nVersion = 0.52\r\n\r\n[Variablen]\r\nzins = 1.5\r\n\r\n"
-              "[Makros]\r\n#brutto = zins*2\r\n");
+              "[Allgemein]\r\nVersion = 0.52\r\n\r\n[Variablen]\r\npi = c:3.141592653589793\r\n"
+              "e = c:2.718281828459000\r\nzins = 1.5\r\n\r\n[Makros]\r\n#brutto = zins*2\r\n");
     Termulo termulo(program, false, state);
     termulo.main = WaitForDialog(termulo.Id(), kMainCaption);
     if (!termulo.main) return;
