@@ -416,7 +416,9 @@ TEST_F(TermuloDlgPresenterTest, BrokenStartFileWarnsAsTheLoadCommandDoes) {
     SCOPED_TRACE(c.name);
     DialogUnderTest started;
     const std::string path = folder.Path(std::string(c.name) + ".tul");
-    if (!c.content.empty()) ASSERT_TRUE(termulo_test::WriteBytes(path, c.content));
+    if (!c.content.empty()) {
+      ASSERT_TRUE(termulo_test::WriteBytes(path, c.content));
+    }
     started.presenter.LoadStartFile(path);
     ASSERT_EQ(started.view.messages.size(), 1u);
     EXPECT_EQ(started.view.messages[0].caption, "Termulo");
