@@ -266,7 +266,8 @@ std::string TermuloWindow::ChooseFile(const FileDialogSettings& settings) {
   dialogSettings.lpstrTitle = title.c_str();
   dialogSettings.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
   dialogSettings.Flags = FileDialogFlags(settings);
-  // Later dialogs open where the system remembers the user's last folder.
+  // The first dialog may open in Documents (FirstFileDialogFolder says when); later ones open
+  // where the system remembers the user's last folder.
   const std::wstring folder = firstFileDialog ? FirstFileDialogFolder() : std::wstring();
   firstFileDialog = false;
   dialogSettings.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
