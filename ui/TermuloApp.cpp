@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 
 #include "ProgramInfo.h"
 #include "TemplateWidgets.h"
@@ -33,6 +34,8 @@ bool TermuloApp::LoadToolkitTranslations(const QString& folder) {
 int TermuloApp::Run() {
   DesktopPrompts prompts;
   TermuloDlg dialog(prompts);
+  // In the middle of the screen it starts on; the toolkit's own placing misses it by the frame.
+  dialog.move(dialog.screen()->availableGeometry().center() - dialog.rect().center());
   // A state file to open: termulo PATH, as a file manager starts it for a .tul file. It is loaded
   // once the dialog shows, before it takes input.
   const QStringList given = arguments();
