@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace termulo::cli {
 
@@ -21,6 +22,11 @@ constexpr const char* TrNoop(const char* text) { return text; }
 
 // `pattern` with each "%s" replaced by the next of `values`.
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> values);
+
+// The system's reason for `error` in the user's language. On Windows in the words of Windows
+// itself (FormatMessageW), for its own codes and for the C library's errno values, which the C
+// library there words in English only; elsewhere the C library's, translated from its catalogues.
+std::string SystemReason(const std::error_code& error);
 
 // Why a load or save of `path` failed (MathEngine::StateFailure), in the user's language.
 std::string StateFailureText(const std::string& failure, const std::string& path);

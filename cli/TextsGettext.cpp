@@ -41,6 +41,12 @@ void UseUserLanguage() {
   static_cast<void>(ready);
 }
 
+std::string SystemReason(const std::error_code& error) {
+  // The language first: the reason follows it.
+  UseUserLanguage();
+  return error.message();
+}
+
 const char* Tr(const char* text) {
   UseUserLanguage();
   const int saved = errno;

@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "MessageCatalogue.h"
 #include "Texts.h"
+#include "WindowsText.h"
 
 namespace termulo::cli {
 namespace {
@@ -140,7 +142,67 @@ const MessageCatalogue& Catalogue() {
   return catalogue;
 }
 
+// The Windows error that says what an errno value of the C library says; 0 for none.
+DWORD WindowsError(int error) {
+  switch (error) {
+    case ENOENT:
+      return ERROR_FILE_NOT_FOUND;
+    case EACCES:
+    case EISDIR:
+      return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+      return ERROR_DISK_FULL;
+    case ENAMETOOLONG:
+      return ERROR_FILENAME_EXCED_RANGE;
+    case EEXIST:
+      return ERROR_FILE_EXISTS;
+    case ENOMEM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case EPIPE:
+      return ERROR_BROKEN_PIPE;
+    case EBADF:
+      return ERROR_INVALID_HANDLE;
+    case EIO:
+      return ERROR_IO_DEVICE;
+    default:
+      return 0;
+  }
+}
+
+// What Windows says about `error` in the language of the user's Windows, without the line break
+// at its end; empty when it has no words for it.
+std::string WindowsReason(DWORD error) {
+  wchar_t* words = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+  std::wstring_view reason(words, words != nullptr ? length : 0);
+  while (!reason.empty() &&
+         (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L' ')) {
+    reason.remove_suffix(1);
+  }
+  std::string text = windows::Utf8FromWide(reason);
+  LocalFree(words);
+  return text;
+}
+
 }  // namespace
+
+std::string SystemReason(const std::error_code& error) {
+  const int savedErrno = errno;
+  const DWORD savedError = GetLastError();
+  DWORD code = 0;
+  if (error.category() == std::system_category()) {
+    code = static_cast<DWORD>(error.value());
+  } else if (error.category() == std::generic_category()) {
+    code = WindowsError(error.value());
+  }
+  std::string reason = code != 0 ? WindowsReason(code) : std::string();
+  if (reason.empty()) reason = error.message();
+  SetLastError(savedError);
+  errno = savedErrno;
+  return reason;
+}
 
 void UseUserLanguage() { static_cast<void>(Catalogue()); }
 

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "Interactive.h"
@@ -32,12 +33,28 @@ constexpr int kExitOk = 0;
 constexpr int kExitLineFailed = 1;
 constexpr int kExitFailure = 2;
 
-const char* const kUsage = TrNoop(
+// What the interactive mode offers differs between the systems: Windows has the console's own
+// line editing and no manual pages.
+#ifdef _WIN32
+const char* const kUsageIntro = TrNoop(
+    "Usage: termulo-cli [OPTION ...] [--] [LINE ...]\n"
+    "Calculates each LINE in order, or the lines of standard input when no LINE is\n"
+    "given, and prints one result or message per line. With a console on both sides\n"
+    "and no LINE it is an interactive calculator with the console's line editing and\n"
+    "recall (arrow keys, F7). Ctrl+C drops the line being typed; Ctrl+Z, then Enter,\n"
+    "ends the session.\n");
+const char* const kUsageMore = "";
+#else
+const char* const kUsageIntro = TrNoop(
     "Usage: termulo-cli [OPTION ...] [--] [LINE ...]\n"
     "Calculates each LINE in order, or the lines of standard input when no LINE is\n"
     "given, and prints one result or message per line. With a terminal on both sides\n"
     "and no LINE it is an interactive calculator with line editing, recall and Tab\n"
-    "completion.\n"
+    "completion. Ctrl+C drops the line being typed; Ctrl+D ends the session.\n");
+const char* const kUsageMore = TrNoop("The manual page termulo-cli(1) tells more.\n");
+#endif
+
+const char* const kUsage = TrNoop(
     "\n"
     "  -l, --load=FILE     load variables and macros from FILE before the first line\n"
     "  -s, --save=FILE     save variables and macros to FILE after the last line\n"
@@ -50,8 +67,7 @@ const char* const kUsage = TrNoop(
     "\n"
     "Exit status: 0 when every line succeeded, 1 when a line failed, 2 for a usage\n"
     "error, a failed load or save, or a failed read or write. An interactive session\n"
-    "ends with 0 unless a load, save, read or write failed.\n"
-    "The manual page termulo-cli(1) tells more.\n");
+    "ends with 0 unless a load, save, read or write failed.\n");
 
 struct Options {
   std::string loadPath;
@@ -214,7 +230,9 @@ int RunStandardInput(Calculator& calculator, Output& output) {
 void SystemError(const char* message, int error) {
   // The language first: the reason follows it.
   const char* pattern = Tr(message);
-  const std::string text = "termulo-cli: " + Format(pattern, {std::strerror(error)}) + "\n";
+  const std::string reason =
+      termulo::cli::SystemReason(std::error_code(error, std::generic_category()));
+  const std::string text = "termulo-cli: " + Format(pattern, {reason}) + "\n";
   std::fputs(text.c_str(), stderr);
 }
 
@@ -248,7 +266,13 @@ int main(int argc, char** argv) {
 
   Output output(termulo::cli::IsTerminal(termulo::cli::Stream::Output));
   if (options.help || options.version) {
-    output.Text(options.help ? Tr(kUsage) : "termulo-cli " TERMULO_VERSION "\n");
+    if (options.help) {
+      output.Text(Tr(kUsageIntro));
+      output.Text(Tr(kUsage));
+      if (*kUsageMore != '\0') output.Text(Tr(kUsageMore));
+    } else {
+      output.Text("termulo-cli " TERMULO_VERSION "\n");
+    }
     return output.Flush() ? kExitOk : WriteFailed(output);
   }
 

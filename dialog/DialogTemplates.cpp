@@ -4,7 +4,8 @@
 
 // Literals, so that the captions that hold them are literals too.
 #define TERMULO_NAME "Termulo"
-#define TERMULO_COPYRIGHT "© 2026 die Termulo-Autoren"
+#define TERMULO_AUTHORS "die Termulo-Autoren"
+#define TERMULO_COPYRIGHT "© 2026 " TERMULO_AUTHORS
 
 namespace termulo {
 namespace {
@@ -196,6 +197,7 @@ constexpr unsigned kDialogWindow = kPopup | kCaption | kSystemMenu | kModalFrame
 const std::string_view kProgramName = TERMULO_NAME;
 const std::string_view kVersionText = "Termulo Version " TERMULO_VERSION;
 const std::string_view kCopyrightNotice = TERMULO_COPYRIGHT;
+const std::string_view kAuthors = TERMULO_AUTHORS;
 
 const DialogTemplate kTermuloDlgTemplate = {102,
                                             TERMULO_NAME " – " TERMULO_COPYRIGHT,

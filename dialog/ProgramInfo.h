@@ -11,5 +11,7 @@ extern const std::string_view kProgramName;
 // TERMULO_VERSION is the version of the CMake project.
 extern const std::string_view kVersionText;
 extern const std::string_view kCopyrightNotice;
+// The holders of the copyright, as the programs' version information names their maker.
+extern const std::string_view kAuthors;
 
 }  // namespace termulo

@@ -126,23 +126,31 @@ void TermuloDlgPresenter::ShowMacroContent() {
   view.SetText(ControlId::MacroContentEdit, shown);
 }
 
-void TermuloDlgPresenter::OnLoadState() {
-  const std::string path = view.ChooseFile(StateFileDialog(FileDialogSettings::Kind::Open));
-  if (path.empty()) return;
+bool TermuloDlgPresenter::LoadFile(const std::string& path) {
   bool loaded = false;
   view.RunBusy([&] { loaded = engine.LoadState(path); });
   if (!loaded) {
     view.ShowMessage(kProgramName, kLoadFailedMessage);
-    return;
+    return false;
   }
   ForgetRecall();
   ShowVariableValue();
   ShowMacroContent();
   expressionText.clear();
   resultText.clear();
+  return true;
+}
+
+void TermuloDlgPresenter::OnLoadState() {
+  const std::string path = view.ChooseFile(StateFileDialog(FileDialogSettings::Kind::Open));
+  if (path.empty() || !LoadFile(path)) return;
   // The load has taken place: answering No keeps the history, it does not undo the load.
   if (view.AskYesNo(kProgramName, kClearHistoryQuestion) != Answer::No) historyText.clear();
   ExchangeData(true);
+}
+
+void TermuloDlgPresenter::LoadStartFile(const std::string& path) {
+  if (LoadFile(path)) ExchangeData(true);
 }
 
 void TermuloDlgPresenter::OnSaveState() {

@@ -39,6 +39,10 @@ class TermuloDlgPresenter {
   void ShowVariableValue();
   void ShowMacroContent();
   void OnLoadState();
+  // The state file that the program was started with (a double-click on it, "Open with"):
+  // loaded as the load command loads a chosen file, with its checks and its failure message,
+  // but without the question about the history, which is empty at start.
+  void LoadStartFile(const std::string& path);
   void OnSaveState();
   void OnHelp();
   // Returns false for a command that is left to the toolkit.
@@ -56,6 +60,9 @@ class TermuloDlgPresenter {
 
  private:
   void ShowHistory();
+  // The load command's steps after the file is chosen, up to the question about the history;
+  // false when the load failed and was reported.
+  bool LoadFile(const std::string& path);
   // The next Up starts again from the newest line.
   void ForgetRecall();
   void ShowRecalled(const std::string& line);

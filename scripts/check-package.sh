@@ -103,6 +103,12 @@ desktop=/usr/share/applications/$app_id.desktop
 desktop-file-validate "$desktop"
 appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml"
 echo "The installed desktop entry and metadata are valid"
+# State files are of Termulo's type, which opens them with Termulo.
+grep -q '^[0-9]*:application/x-termulo-state:\*\.tul$' /usr/share/mime/globs2 ||
+  fail "the system's MIME database does not know *.tul"
+default=$(XDG_CURRENT_DESKTOP=X-Generic xdg-mime query default application/x-termulo-state)
+[[ $default == "$app_id.desktop" ]] || fail "xdg-mime opens state files with '$default'"
+echo "*.tul files are application/x-termulo-state and open with $default"
 
 for program in termulo termulo-cli; do
   [[ $(command -v $program) == /usr/bin/$program ]] || fail "$program is not on the PATH"

@@ -28,6 +28,8 @@ for option in "$@"; do
       # Building, checking, installing and starting the Debian package.
       packages+=(dpkg-dev file lintian appstream desktop-file-utils xvfb xdotool x11-utils)
       packages+=(openbox wmctrl)
+      # The type of the state files in the system's database, and the program that opens them.
+      packages+=(shared-mime-info xdg-utils)
       # The end-to-end test: the window on an X server of its own, driven through AT-SPI.
       packages+=(dbus-x11 at-spi2-core python3-pyatspi)
       # The Windows edition: cross-compiled with mingw-w64 and GoogleTest's sources, tested

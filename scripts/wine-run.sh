@@ -7,8 +7,9 @@ folder=$1
 shift
 mkdir -p "$folder"
 export WINEPREFIX=$folder/prefix WINEDEBUG=-all
-# No offer to download Mono or Gecko: nothing here needs them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No offer to download Mono or Gecko: nothing here needs them. No menu entries or file types of
+# installed programs in the desktop of the user who runs the tests.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Wine's own windows open on a private display when the caller gives one; without it Wine
 # still runs console programs.
 {

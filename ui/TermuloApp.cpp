@@ -1,7 +1,9 @@
 #include "TermuloApp.h"
 
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 
 #include "ProgramInfo.h"
 #include "TemplateWidgets.h"
@@ -32,6 +34,15 @@ bool TermuloApp::LoadToolkitTranslations(const QString& folder) {
 int TermuloApp::Run() {
   DesktopPrompts prompts;
   TermuloDlg dialog(prompts);
+  // In the middle of the screen it starts on; the toolkit's own placing misses it by the frame.
+  dialog.move(dialog.screen()->availableGeometry().center() - dialog.rect().center());
+  // A state file to open: termulo PATH, as a file manager starts it for a .tul file. It is loaded
+  // once the dialog shows, before it takes input.
+  const QStringList given = arguments();
+  if (given.size() > 1) {
+    dialog.show();
+    dialog.Presenter().LoadStartFile(QFile::encodeName(given.at(1)).toStdString());
+  }
   // Whatever the dialog's result, the program ends with it.
   dialog.exec();
   return 0;

@@ -146,5 +146,9 @@ QMessageBox::StandardButton DesktopPrompts::Warn(QWidget* parent, const QString&
                                                  const QString& text,
                                                  QMessageBox::StandardButtons buttons) {
   QMessageBox box(QMessageBox::Warning, caption, text, buttons, parent);
+  // The box takes its size only as it shows, after the toolkit has placed it for another size:
+  // placed again, it stands in the middle of the dialog.
+  box.show();
+  if (parent) box.move(parent->window()->geometry().center() - box.rect().center());
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }

@@ -1,6 +1,7 @@
 #include "InfoWindow.h"
 
 #include "DialogTemplates.h"
+#include "WindowPlacement.h"
 
 namespace termulo {
 
@@ -17,6 +18,7 @@ INT_PTR CALLBACK InfoWindow::DialogProc(HWND window, UINT message, WPARAM wParam
     SetWindowLongPtrW(window, DWLP_USER, lParam);
     self->Attach(window);
     self->presenter.Initialize();
+    CenterWindow(window, GetWindow(window, GW_OWNER));
     // The presenter has given the focus.
     return FALSE;
   }

@@ -6,10 +6,16 @@
 #include <vector>
 
 #include "InfoWindow.h"
+#include "UserFolders.h"
+#include "WindowPlacement.h"
 #include "WindowsText.h"
 
 namespace termulo {
 namespace {
+
+// Posted at start when a state file is to be loaded: it comes after the dialog shows and before
+// any input.
+constexpr UINT kLoadStartFile = WM_APP;
 
 // Room for a full path beyond 260 characters, up to the longest the system takes.
 constexpr DWORD kPathRoom = 32768;
@@ -57,7 +63,8 @@ TermuloWindow::TermuloWindow(HINSTANCE instance) : instance(instance), presenter
       [](std::string_view line) { OutputDebugStringA(std::string(line).c_str()); });
 }
 
-INT_PTR TermuloWindow::Run() {
+INT_PTR TermuloWindow::Run(const std::string& startFile) {
+  this->startFile = startFile;
   const INT_PTR result = DialogBoxParamW(instance, MAKEINTRESOURCEW(kTermuloDlgTemplate.resourceId),
                                          nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
   if (largeIcon) DestroyIcon(largeIcon);
@@ -85,6 +92,9 @@ INT_PTR CALLBACK TermuloWindow::DialogProc(HWND window, UINT message, WPARAM wPa
         return TRUE;
       }
       return FALSE;
+    case kLoadStartFile:
+      self->presenter.LoadStartFile(self->startFile);
+      return TRUE;
     case WM_QUERYDRAGICON:
       // The picture with which the minimised window is dragged.
       return reinterpret_cast<INT_PTR>(self->largeIcon);
@@ -113,6 +123,8 @@ void TermuloWindow::OnInitDialog(HWND window) {
   SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon));
   SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
   presenter.Initialize();
+  CenterWindow(window, nullptr);
+  if (!startFile.empty()) PostMessageW(window, kLoadStartFile, 0, 0);
 }
 
 bool TermuloWindow::OnCommand(int id, int notification) {
@@ -254,6 +266,11 @@ std::string TermuloWindow::ChooseFile(const FileDialogSettings& settings) {
   dialogSettings.lpstrTitle = title.c_str();
   dialogSettings.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
   dialogSettings.Flags = FileDialogFlags(settings);
+  // The first dialog may open in Documents (FirstFileDialogFolder says when); later ones open
+  // where the system remembers the user's last folder.
+  const std::wstring folder = firstFileDialog ? FirstFileDialogFolder() : std::wstring();
+  firstFileDialog = false;
+  dialogSettings.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   const bool chosen = settings.kind == FileDialogSettings::Kind::Open
                           ? GetOpenFileNameW(&dialogSettings)
                           : GetSaveFileNameW(&dialogSettings);
@@ -263,13 +280,13 @@ std::string TermuloWindow::ChooseFile(const FileDialogSettings& settings) {
 }
 
 void TermuloWindow::ShowMessage(std::string_view caption, std::string_view text) {
-  MessageBoxW(dialog, windows::Widen(text).c_str(), windows::Widen(caption).c_str(),
-              MB_OK | MB_ICONWARNING);
+  CenteredMessageBox(dialog, windows::Widen(text).c_str(), windows::Widen(caption).c_str(),
+                     MB_OK | MB_ICONWARNING);
 }
 
 Answer TermuloWindow::AskYesNo(std::string_view caption, std::string_view question) {
-  switch (MessageBoxW(dialog, windows::Widen(question).c_str(), windows::Widen(caption).c_str(),
-                      MB_YESNO | MB_ICONWARNING)) {
+  switch (CenteredMessageBox(dialog, windows::Widen(question).c_str(),
+                             windows::Widen(caption).c_str(), MB_YESNO | MB_ICONWARNING)) {
     case IDYES:
       return Answer::Yes;
     case IDNO:

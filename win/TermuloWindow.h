@@ -19,8 +19,9 @@ class TermuloWindow : public Win32Fields<TermuloDlgView> {
  public:
   explicit TermuloWindow(HINSTANCE instance);
 
-  // Runs the dialog modally until it ends; returns its result (IDCANCEL).
-  INT_PTR Run();
+  // Runs the dialog modally until it ends; returns its result (IDCANCEL). A `startFile` (UTF-8)
+  // is loaded once the dialog shows, before it takes input.
+  INT_PTR Run(const std::string& startFile = {});
 
   void AppendText(ControlId field, std::string_view text) override;
   TextSelection GetSelection(ControlId field) override;
@@ -52,6 +53,8 @@ class TermuloWindow : public Win32Fields<TermuloDlgView> {
   ComboNameList macros;
   HICON largeIcon = nullptr;
   HICON smallIcon = nullptr;
+  std::string startFile;
+  bool firstFileDialog = true;
   TermuloDlgPresenter presenter;
 };
 

@@ -388,6 +388,47 @@ TEST_F(TermuloDlgPresenterTest, LoadReplacesTheStateAndAsksAboutTheHistory) {
   }
 }
 
+TEST_F(TermuloDlgPresenterTest, StartFileIsLoadedWithoutAQuestion) {
+  DialogUnderTest started;
+  started.presenter.LoadStartFile(StateFile({"def x = 3", "def #m = x+1"}));
+  EXPECT_EQ(started.view.busyRuns, 1);
+  EXPECT_TRUE(started.view.messages.empty());
+  EXPECT_TRUE(started.view.fileDialogs.empty());
+  EXPECT_EQ(started.view.lists.at(ControlId::VariableList).Entries(), (Names{"e", "pi", "x"}));
+  EXPECT_EQ(started.view.lists.at(ControlId::MacroList).Entries(), Names{"#m"});
+  EXPECT_EQ(started.view.lists.at(ControlId::VariableList).GetSelection(), -1);
+  EXPECT_FALSE(started.view.Enabled(ControlId::InsertMacroButton));
+  EXPECT_EQ(started.view.GetText(ControlId::HistoryEdit), "");
+  started.Calculate("#m");
+  EXPECT_EQ(started.view.GetText(ControlId::ResultEdit), "4");
+}
+
+TEST_F(TermuloDlgPresenterTest, BrokenStartFileWarnsAsTheLoadCommandDoes) {
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"no state file", "kein Zustand\r\n"},
+      {"an old version", "[Allgemein]\r\nVersion = 0.51\r\n"},
+      {"missing", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogUnderTest started;
+    const std::string path = folder.Path(std::string(c.name) + ".tul");
+    if (!c.content.empty()) {
+      ASSERT_TRUE(termulo_test::WriteBytes(path, c.content));
+    }
+    started.presenter.LoadStartFile(path);
+    ASSERT_EQ(started.view.messages.size(), 1u);
+    EXPECT_EQ(started.view.messages[0].caption, "Termulo");
+    EXPECT_EQ(started.view.messages[0].text, kLoadFailed);
+    EXPECT_FALSE(started.view.messages[0].question);
+    EXPECT_EQ(started.view.lists.at(ControlId::VariableList).Entries(), (Names{"e", "pi"}));
+    EXPECT_EQ(started.view.GetText(ControlId::VariableValueEdit), "2.718281828459");
+  }
+}
+
 TEST_F(TermuloDlgPresenterTest, LineRecall) {
   const std::vector<std::string> two{"1+1", "2*3"};
   const struct {

@@ -159,7 +159,48 @@ def run(termulo):
     print("termulo end-to-end test passed")
 
 
+STATE = ("[Allgemein]\r\nVersion = 0.52\r\n\r\n[Variablen]\r\npi = c:3.141592653589793\r\n"
+         "e = c:2.718281828459000\r\nzins = 1.500000000000000\r\n\r\n[Makros]\r\n"
+         "#brutto = zins*2\r\n")
+
+
+def run_with_file(termulo):
+    """termulo PATH, as a file manager opens a .tul file: the state is there at once."""
+    path = os.path.join(os.getcwd(), "Zustand äöü.tul")
+    with open(path, "w", encoding="utf-8", newline="") as state:
+        state.write(STATE)
+    log = tempfile.TemporaryFile()
+    program = subprocess.Popen([termulo, path], stdout=log, stderr=subprocess.STDOUT)
+    try:
+        app = wait_for("termulo in the accessibility registry", lambda: application(program.pid))
+        wait_for("the main window", lambda: find(app, "Zu berechnenden Ausdruck eingeben"))
+        variables = labelled(app, "Variablen:", pyatspi.ROLE_COMBO_BOX)
+        macros = labelled(app, "Funktionsmakros:", pyatspi.ROLE_COMBO_BOX)
+        check(variables is not None and macros is not None, "no lists of variables and macros")
+
+        def entries(combo):
+            return [node.name for node in descendants(combo)
+                    if node.getRole() == pyatspi.ROLE_LIST_ITEM]
+
+        wait_for(f"the loaded variable zins, not {entries(variables)}",
+                 lambda: entries(variables) == ["e", "pi", "zins"])
+        check(entries(macros) == ["#brutto"], f"the macro list holds {entries(macros)}")
+        check(find(app, "Termulo", pyatspi.ROLE_ALERT) is None, "a message box at start")
+        program.terminate()
+        program.wait(timeout=WAIT)
+    except BaseException:
+        log.seek(0)
+        sys.stderr.write(log.read().decode(errors="replace"))
+        raise
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+    print("termulo PATH end-to-end test passed")
+
+
 if __name__ == "__main__":
     if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
         sys.exit("usage: termulo_e2e.py PATH_TO_TERMULO")
     run(sys.argv[1])
+    run_with_file(sys.argv[1])

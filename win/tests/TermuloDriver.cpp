@@ -5,9 +5,13 @@
 // Usage: termulo-driver.exe PATH_TO_TERMULO_EXE SCRATCH_FOLDER
 // Prints one line per failed check and closes with "N passed, N failed".
 #include <windows.h>
+// After windows.h, which they build on.
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -114,12 +118,17 @@ class Termulo {
  public:
   // Started as the driver's debuggee, so that the driver receives its debug output. The thread
   // that constructs it must take its debug events.
-  explicit Termulo(const std::wstring& program) {
+  // Without `debugged` it is started as from the desktop, with `argument` (a state file) after
+  // its name, in the working folder `folder` when one is given.
+  explicit Termulo(const std::wstring& program, bool debugged = true,
+                   const std::wstring& argument = {}, const std::wstring& folder = {}) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     std::wstring commandLine = L"\"" + program + L"\"";
+    if (!argument.empty()) commandLine += L" \"" + argument + L"\"";
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                        DEBUG_ONLY_THIS_PROCESS, nullptr, nullptr, &startup, &process)) {
+                        debugged ? DEBUG_ONLY_THIS_PROCESS : 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
       std::printf("cannot start the program (error %lu)\n", GetLastError());
     }
   }
@@ -265,6 +274,25 @@ bool HasIcon(HWND window) {
   return found;
 }
 
+RECT Frame(HWND window) {
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  return frame;
+}
+
+// Whether the middle of `window` is the middle of `over`, to the pixel that halving rounds away.
+bool CenteredOver(HWND window, const RECT& over) {
+  const RECT frame = Frame(window);
+  return std::abs((frame.left + frame.right) - (over.left + over.right)) <= 2 &&
+         std::abs((frame.top + frame.bottom) - (over.top + over.bottom)) <= 2;
+}
+
+std::string Placement(HWND window) {
+  const RECT frame = Frame(window);
+  return "(" + std::to_string(frame.left) + "," + std::to_string(frame.top) + ")-(" +
+         std::to_string(frame.right) + "," + std::to_string(frame.bottom) + ")";
+}
+
 // Waits for a message box of the program, checks its caption, icon and text, and presses a
 // button.
 void AnswerMessage(const Termulo& termulo, const std::string& text, int button) {
@@ -275,6 +303,9 @@ void AnswerMessage(const Termulo& termulo, const std::string& text, int button) 
   Check(shown == text, "the message box says \"" + shown + "\", expected \"" + text + "\"");
   // The warning icon: a static icon control; its picture is not comparable across processes.
   Check(HasIcon(box), "the message box shows an icon");
+  Check(CenteredOver(box, Frame(termulo.main)), "the message box " + Placement(box) +
+                                                    " stands in the middle of the main dialog " +
+                                                    Placement(termulo.main));
   HWND answer = GetDlgItem(box, button);
   Check(answer != nullptr && IsWindowVisible(answer),
         "the message box has the button " + std::to_string(button));
@@ -307,6 +338,9 @@ void CheckHelp(const Termulo& termulo, const std::function<void(HWND)>& close) {
   HWND help = WaitForDialog(termulo.Id(), "Info über Termulo");
   if (!help) return;
   Check(!IsWindowEnabled(termulo.main), "the main dialog waits while help is open");
+  Check(CenteredOver(help, Frame(termulo.main)), "the help dialog " + Placement(help) +
+                                                     " stands in the middle of the main dialog " +
+                                                     Placement(termulo.main));
   const std::wstring text = WindowText(GetDlgItem(help, kHelpText));
   Check(text.size() == 2107,
         "the help text has 2107 characters, not " + std::to_string(text.size()));
@@ -359,6 +393,7 @@ std::string CollectDebugOutput(const Termulo& termulo) {
 }
 
 void Scenario(Termulo& termulo, const std::wstring& scratch);
+void StartScenarios(const std::wstring& program, const std::wstring& scratch);
 
 }  // namespace
 
@@ -385,6 +420,8 @@ int wmain(int argc, wchar_t** argv) {
   Check(trace.find("MathEngine destruction: used ") != std::string::npos,
         "the engine's closing trace lines: the dialog destroyed its engine");
 
+  StartScenarios(argv[1], argv[2]);
+
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
 }
@@ -407,6 +444,13 @@ void Scenario(Termulo& termulo, const std::wstring& scratch) {
   Check(!IsWindowEnabled(termulo.Control(kInsertMacro)), "no macro: its insert button is off");
   Check(Joined(Items(termulo.Control(kVariables))) == "e,pi", "the variable list holds e and pi");
   Check(Items(termulo.Control(kFunctions)).size() == 25, "the function list holds 25 names");
+
+  // In the middle of the screen's work area.
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(termulo.main, MONITOR_DEFAULTTONEAREST), &monitor);
+  Check(CenteredOver(termulo.main, monitor.rcWork),
+        "the main dialog " + Placement(termulo.main) + " stands in the middle of the screen");
 
   // A fixed frame without minimise and maximise boxes.
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(termulo.main, GWL_STYLE));
@@ -583,6 +627,83 @@ void Scenario(Termulo& termulo, const std::wstring& scratch) {
   DWORD status = 259;
   GetExitCodeProcess(termulo.Handle(), &status);
   Check(ended && status == 0, "the program ends with status 0, not " + std::to_string(status));
+}
+
+// Escape ends a program started by the scenarios below.
+void End(const Termulo& termulo) {
+  if (termulo.main) {
+    SetForegroundWindow(termulo.main);
+    PressKey(termulo.Control(kExpression), VK_ESCAPE);
+  }
+  Check(WaitForSingleObject(termulo.Handle(), 30000) == WAIT_OBJECT_0, "Escape ends the program");
+}
+
+std::wstring DocumentsFolder() {
+  PWSTR path = nullptr;
+  std::wstring folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &path))) folder = path;
+  CoTaskMemFree(path);
+  return folder;
+}
+
+// The ways of starting the program that the desktop uses: the Start menu entry, which starts it
+// in its own folder, and a double-click on a state file, which names the file.
+void StartScenarios(const std::wstring& program, const std::wstring& scratch) {
+  // Started in its own folder, where a user's files have no place, the first file dialog opens
+  // in the user's Documents: a bare name is saved there.
+  {
+    const std::wstring folder = program.substr(0, program.find_last_of(L"\\/"));
+    Termulo termulo(program, false, {}, folder);
+    termulo.main = WaitForDialog(termulo.Id(), kMainCaption);
+    if (!termulo.main) return;
+    const std::wstring saved = DocumentsFolder() + L"\\termulo-erster-dialog.tul";
+    DeleteFileW(saved.c_str());
+    Click(termulo.Control(kSave));
+    if (HWND dialog = WaitForDialog(termulo.Id(), "Zu schreibende Datendatei auswählen")) {
+      ChooseFileName(dialog, L"termulo-erster-dialog");
+      Check(WaitUntilGone(dialog), "the save dialog closes");
+    }
+    Check(WaitFor([&] { return GetFileAttributesW(saved.c_str()) != INVALID_FILE_ATTRIBUTES; }),
+          "the first save dialog, started in the program's folder, saved in Documents: " +
+              Utf8(saved));
+    DeleteFileW(saved.c_str());
+    End(termulo);
+  }
+
+  // termulo.exe PATH loads the state before the dialog takes input, without a question.
+  {
+    const std::wstring state = scratch + L"\\Zustand äöü.tul";
+    WriteFile(state,
+              "[Allgemein]\r\nVersion = 0.52\r\n\r\n[Variablen]\r\npi = c:3.141592653589793\r\n"
+              "e = c:2.718281828459000\r\nzins = 1.5\r\n\r\n[Makros]\r\n#brutto = zins*2\r\n");
+    Termulo termulo(program, false, state);
+    termulo.main = WaitForDialog(termulo.Id(), kMainCaption);
+    if (!termulo.main) return;
+    Check(WaitFor([&] { return Joined(Items(termulo.Control(kVariables))) == "e,pi,zins"; }),
+          "the state file's variables, not " + Joined(Items(termulo.Control(kVariables))));
+    Check(Joined(Items(termulo.Control(kMacros))) == "#brutto", "the state file's macro");
+    CheckText(termulo, kVariables, "", "after loading at start nothing is chosen");
+    CheckText(termulo, kHistory, "", "after loading at start");
+    Check(!FindDialog(termulo.Id(), L"Termulo"), "loading at start asks nothing");
+    TypeLine(termulo, "#brutto");
+    PressKey(termulo.Control(kExpression), VK_RETURN);
+    CheckText(termulo, kResult, "3", "the state loaded at start calculates");
+    End(termulo);
+  }
+
+  // A broken state file named at start: the load command's message, then the usual dialog.
+  {
+    const std::wstring broken = scratch + L"\\kaputt beim Start.tul";
+    WriteFile(broken, "kein Zustand\r\n");
+    Termulo termulo(program, false, broken);
+    termulo.main = WaitForDialog(termulo.Id(), kMainCaption);
+    if (!termulo.main) return;
+    AnswerMessage(termulo, "Der Zustand von MathEngine() konnte nicht geladen werden !", IDOK);
+    Check(Joined(Items(termulo.Control(kVariables))) == "e,pi",
+          "a failed load at start leaves the variables e and pi");
+    CheckText(termulo, kVariableValue, "2.718281828459", "after a failed load at start");
+    End(termulo);
+  }
 }
 
 }  // namespace

@@ -161,6 +161,7 @@ void WriteVersion(std::ostream& out, std::string_view version) {
       // German (Germany), Unicode.
       << "        BLOCK \"040704B0\"\n"
       << "        BEGIN\n"
+      << "            VALUE \"CompanyName\", " << Quoted(termulo::kAuthors) << "\n"
       << "            VALUE \"FileDescription\", " << Quoted(termulo::kProgramName) << "\n"
       << "            VALUE \"FileVersion\", " << Quoted(version) << "\n"
       << "            VALUE \"InternalName\", \"termulo\"\n"
