@@ -269,17 +269,12 @@ bool MergeStateFile(std::string_view current, const StateChanges& changes, std::
     if (macros == 0) macros = -1;
   }
 
-  // New lines end as the line before them, or as the file's first line that ends.
-  std::string_view fileLineEnd = kSaveLineEnd;
-  for (const Line& line : lines) {
-    if (line.end.ends_with('\n')) {
-      fileLineEnd = line.end;
-      break;
+  // A new line ends as the nearest line up to `index` that ends, or as a save ends lines.
+  const auto lineEndAfter = [&lines](std::size_t index) -> std::string_view {
+    for (std::size_t i = std::min(index + 1, lines.size()); i-- > 0;) {
+      if (lines[i].end.ends_with('\n')) return lines[i].end;
     }
-  }
-  const auto lineEndAfter = [&lines, fileLineEnd](std::size_t index) {
-    return index < lines.size() && lines[index].end.ends_with('\n') ? lines[index].end
-                                                                    : fileLineEnd;
+    return kSaveLineEnd;
   };
 
   Edits edits(lines.size());
@@ -327,11 +322,12 @@ bool MergeStateFile(std::string_view current, const StateChanges& changes, std::
     if (!edits.changed[i]) {
       text.append(line.text).append(line.end);
     } else if (!edits.replacement[i].empty()) {
-      text.append(edits.replacement[i]).append(line.end.ends_with('\n') ? line.end : fileLineEnd);
+      text.append(edits.replacement[i])
+          .append(line.end.ends_with('\n') ? line.end : lineEndAfter(i));
     }
     endsLine = text.empty() || text.ends_with('\n');
     if (!edits.after[i].empty()) {
-      if (!endsLine) text.append(fileLineEnd);
+      if (!endsLine) text.append(lineEndAfter(i));
       text.append(edits.after[i]);
       endsLine = true;
     }
