@@ -85,6 +85,9 @@ bool SessionFile::Fail(const char* sentence, std::string reason) {
 }
 
 bool SessionFile::Start(MathEngine& engine) {
+  // Under the lock, a save of another session is never seen half done, even where the system
+  // replaces a file in more than one step.
+  const SessionLock lock(path);
   if (!NamesNothing(path)) {
     if (!engine.LoadState(path)) return Fail(kLoadFailedMessage, engine.StateFailure());
     start = Snapshot::Of(engine);

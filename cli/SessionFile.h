@@ -15,9 +15,10 @@ class SessionFile {
  public:
   explicit SessionFile(std::string path) : path(std::move(path)) {}
 
-  // Loads the file when there is one, and makes sure that the end will be able to keep what the
-  // file holds and to save there. False otherwise, before any line: Message() is then the
-  // dialog's sentence of a failed load or save, Failure() the path and the reason.
+  // Loads the file when there is one, under the lock of Finish, and makes sure that the end will
+  // be able to keep what the file holds and to save there. False otherwise, before any line:
+  // Message() is then the dialog's sentence of a failed load or save, Failure() the path and the
+  // reason.
   bool Start(MathEngine& engine);
 
   // Applies what the run changed, compared with the start, to the file as it is now: under a
