@@ -269,9 +269,10 @@ bool MergeStateFile(std::string_view current, const StateChanges& changes, std::
     if (macros == 0) macros = -1;
   }
 
-  // A new line ends as the nearest line up to `index` that ends, or as a save ends lines.
-  const auto lineEndAfter = [&lines](std::size_t index) -> std::string_view {
-    for (std::size_t i = std::min(index + 1, lines.size()); i-- > 0;) {
+  // A new line ends as the nearest line before it that ends, of the first `count`, or as a save
+  // ends lines.
+  const auto lineEndBefore = [&lines](std::size_t count) -> std::string_view {
+    for (std::size_t i = count; i-- > 0;) {
       if (lines[i].end.ends_with('\n')) return lines[i].end;
     }
     return kSaveLineEnd;
@@ -302,11 +303,11 @@ bool MergeStateFile(std::string_view current, const StateChanges& changes, std::
     line.append(macro.name).append(" = ").append(macro.body);
     return true;
   };
-  // A load takes a variable's first line and a macro's last.
-  const std::string_view endAtEnd = lineEndAfter(lines.size() - 1);
+  const std::string_view endAtEnd = lineEndBefore(lines.size());
   const auto endIn = [&](int section) {
-    return section < 0 ? endAtEnd : lineEndAfter(sections[section].last);
+    return section < 0 ? endAtEnd : lineEndBefore(sections[section].last + 1);
   };
+  // A load takes a variable's first line and a macro's last.
   if (!EditSection(lines, sections, variables, true, changes.setVariables, changes.removedVariables,
                    endIn(variables), variableLine, edits, addedVariables, failure) ||
       !EditSection(lines, sections, macros, false, changes.setMacros, changes.removedMacros,
@@ -323,11 +324,11 @@ bool MergeStateFile(std::string_view current, const StateChanges& changes, std::
       text.append(line.text).append(line.end);
     } else if (!edits.replacement[i].empty()) {
       text.append(edits.replacement[i])
-          .append(line.end.ends_with('\n') ? line.end : lineEndAfter(i));
+          .append(line.end.ends_with('\n') ? line.end : lineEndBefore(i + 1));
     }
     endsLine = text.empty() || text.ends_with('\n');
     if (!edits.after[i].empty()) {
-      if (!endsLine) text.append(lineEndAfter(i));
+      if (!endsLine) text.append(lineEndBefore(i + 1));
       text.append(edits.after[i]);
       endsLine = true;
     }
