@@ -298,19 +298,22 @@ int main(int argc, char** argv) {
       if (termulo::cli::EndSignal() != 0 || !calculator.Run(line)) break;
     }
   }
-  // A run that a signal ended keeps what it calculated, whatever became of its terminal. Else,
-  // after a failed read or write the run is cut short: what it would save is incomplete.
+  // A run that a signal ended keeps what it calculated, whatever became of its terminal or its
+  // reader. Else, after a failed read or write the run is cut short: what it would save is
+  // incomplete.
   const int endSignal = termulo::cli::EndSignal();
-  if (endSignal != 0) {
-    output.Flush();
-  } else if (!output.Flush()) {
-    return WriteFailed(output);
-  } else if (readError != 0) {
-    SystemError(TrNoop("read error: %s"), readError);
-    return kExitFailure;
+  if (endSignal == 0) {
+    if (!output.Flush()) return WriteFailed(output);
+    if (readError != 0) {
+      SystemError(TrNoop("read error: %s"), readError);
+      return kExitFailure;
+    }
   }
 
-  if (session && !session->Finish(engine)) {
+  const bool sessionSaved = !session || session->Finish(engine);
+  // After the save: a reader that the signal ended too must not end the program before it.
+  if (endSignal != 0) output.Flush();
+  if (!sessionSaved) {
     return StateFailed(session->Message(), session->Failure(), options.sessionPath);
   }
   if (!options.savePath.empty() && !engine.SaveState(options.savePath)) {
