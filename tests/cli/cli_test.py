@@ -603,6 +603,22 @@ class SessionTests(unittest.TestCase):
         result = run(["-l", self.session, *names])
         self.assertEqual(result.stdout.decode(), "".join(f"{i}\n" for i in range(60)) * 2)
 
+    def test_a_name_that_two_sessions_changed_is_the_later_ones(self):
+        self.assertEqual(run(["-S", self.session, "def x = 1", "def y = 1"]).returncode, 0)
+        with subprocess.Popen([CLI, "-S", self.session], stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE) as early:
+            try:
+                early.stdin.write(b"x = 3\n")
+                early.stdin.flush()
+                self.assertEqual(read_line(early.stdout, time.monotonic() + TIMEOUT), "3\n")
+                # Another session changes both names and ends first.
+                self.assertEqual(run(["-S", self.session, "x = 2", "y = 2"]).returncode, 0)
+                early.stdin.close()
+                self.assertEqual(early.wait(timeout=TIMEOUT), 0)
+            finally:
+                early.kill()
+        self.assertEqual(run(["-l", self.session, "x", "y"]).stdout, b"3\n2\n")
+
     def test_a_session_keeps_what_it_does_not_know(self):
         hand_written = ("; meine Notizen: Konto 4711\n"
                         "[Variablen]\n"
