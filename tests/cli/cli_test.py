@@ -557,9 +557,12 @@ class SessionTests(unittest.TestCase):
             ("missing folder", os.path.join(self.folder, "nofolder", "s.tul"), False,
              os.strerror(errno.ENOENT)),
             ("dangling link", dangling, False, os.strerror(errno.ENOENT)),
-            ("another user's file in a sticky folder", others, True, os.strerror(errno.EPERM)),
             ("a line no save writes", long_line, False, "line 3: longer than 1023 bytes"),
         ]
+        # Only root can make a file another user's.
+        if os.geteuid() == 0:
+            cases.append(("another user's file in a sticky folder", others, True,
+                          os.strerror(errno.EPERM)))
         for name, path, as_nobody, reason in cases:
             with self.subTest(name):
                 result = run(["-S", path], b"def a = 2\n",
