@@ -317,28 +317,24 @@ bool MergeStateFile(std::string_view current, const StateChanges& changes, std::
 
   std::string text;
   text.reserve(current.size() + addedVariables.size() + addedMacros.size() + 64);
-  bool endsLine = true;
+  const bool sectionsAdded = !addedVariables.empty() || !addedMacros.empty();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];
+    // Only a last line lacks its LF; where anything follows it, it gets a whole line end, in
+    // place of a CR that a load would take for part of the next line.
+    const bool followed = !edits.after[i].empty() || (i + 1 == lines.size() && sectionsAdded);
+    const bool ends = line.end.ends_with('\n');
     if (!edits.changed[i]) {
-      text.append(line.text).append(line.end);
+      text.append(line.text).append(ends || !followed ? line.end : lineEndBefore(i + 1));
     } else if (!edits.replacement[i].empty()) {
-      text.append(edits.replacement[i])
-          .append(line.end.ends_with('\n') ? line.end : lineEndBefore(i + 1));
+      text.append(edits.replacement[i]).append(ends ? line.end : lineEndBefore(i + 1));
     }
-    endsLine = text.empty() || text.ends_with('\n');
-    if (!edits.after[i].empty()) {
-      if (!endsLine) text.append(lineEndBefore(i + 1));
-      text.append(edits.after[i]);
-      endsLine = true;
-    }
+    text.append(edits.after[i]);
   }
   for (const auto& [header, entries] :
        {std::pair{"[Variablen]", &addedVariables}, std::pair{"[Makros]", &addedMacros}}) {
     if (entries->empty()) continue;
-    if (!endsLine) text.append(endAtEnd);
     text.append(endAtEnd).append(header).append(endAtEnd).append(*entries);
-    endsLine = true;
   }
   merged = std::move(text);
   return true;

@@ -88,6 +88,10 @@ TEST(StateFileMergeTest, OnlyTheChangedNamesLinesChange) {
        {{{"x", 1, false}}, {}, {{"#m", "x"}}, {}},
        head + "[Notizen]\r\nKonto = 4711\r\n\r\n[Variablen]\r\nx = 1.000000000000000\r\n"
               "\r\n[Makros]\r\n#m = x\r\n"},
+      {"a last lone CR, which a load drops, does not run into what follows",
+       head + "\r",
+       {{{"x", 1, false}}, {}, {}, {}},
+       head + "\n\n[Variablen]\nx = 1.000000000000000\n"},
       {"a section that only a byte-order mark named is passed over, as a load does",
        "\xEF\xBB\xBF[Variablen]\nx = 1\n" + head,
        {{{"y", 2, false}}, {}, {}, {}},
