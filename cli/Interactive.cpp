@@ -20,6 +20,7 @@
 
 #include "HistoryFile.h"
 #include "LanguageNames.h"
+#include "Platform.h"
 #include "Texts.h"
 
 namespace termulo::cli {
@@ -336,10 +337,12 @@ int RunInteractive(Calculator& calculator, Output& output) {
   sigaction(SIGINT, &onInterrupt, &previous);
 
   int readError = 0;
-  while (output.Flush()) {
+  while (EndSignal() == 0 && output.Flush()) {
     interrupted = 0;
     int count = 0;
     const char* text = edit.gets(editor, &count);
+    // The line being typed when the session was ended is dropped.
+    if (EndSignal() != 0) break;
     if (interrupted != 0) {
       // Shown where the cursor is, as the terminal itself would echo it.
       output.Line("^C");

@@ -1,14 +1,32 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 
 #include "Platform.h"
 
 namespace termulo::cli {
+namespace {
+
+volatile std::sig_atomic_t endSignal = 0;
+// /dev/null, put in the place of standard input when a signal ends the run.
+int nothingToRead = -1;
+
+void OnEndSignal(int signal) {
+  const int savedErrno = errno;
+  if (endSignal == 0) endSignal = signal;
+  // A read that waits is cut short by the signal and reads again; one about to begin reads at
+  // once: both find the end of the input.
+  if (nothingToRead >= 0) dup2(nothingToRead, STDIN_FILENO);
+  errno = savedErrno;
+}
+
+}  // namespace
 
 void PrepareStandardStreams() {
   // Past the file-size limit a write then fails, and the save says so, instead of the signal
@@ -73,6 +91,55 @@ int WriteOutput(std::string_view text) {
     }
   }
   return 0;
+}
+
+SessionLock::SessionLock(const std::string& path) {
+  // A lock on the folder holds whatever path leads to it; only the file's own links are
+  // followed, to the folder where the save puts the new file.
+  std::string folder = path;
+  if (char* resolved = realpath(path.c_str(), nullptr)) {
+    folder = resolved;
+    std::free(resolved);
+  }
+  folder.erase(folder.rfind('/') + 1);
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      close(fd);
+      return;
+    }
+  }
+  handle = fd;
+}
+
+SessionLock::~SessionLock() {
+  if (handle >= 0) close(static_cast<int>(handle));
+}
+
+void CatchEndSignals() {
+  nothingToRead = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  struct sigaction action {};
+  action.sa_handler = OnEndSignal;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGHUP);
+  sigaddset(&action.sa_mask, SIGTERM);
+  // Without SA_RESTART, so that a waiting read is cut short.
+  action.sa_flags = 0;
+  for (const int signal : {SIGHUP, SIGTERM}) {
+    struct sigaction previous {};
+    // A signal the caller chose to ignore, as nohup does, stays ignored.
+    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+int EndSignal() { return endSignal; }
+
+void EndBySignal(int signal) {
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+  _exit(128 + signal);
 }
 
 }  // namespace termulo::cli

@@ -5,7 +5,9 @@
 #include <shellapi.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "Platform.h"
 #include "WindowsText.h"
@@ -149,5 +151,56 @@ int WriteOutput(std::string_view text) {
   }
   return 0;
 }
+
+SessionLock::SessionLock(const std::string& path) {
+  // Windows locks no folder: a mutex of the session, named after the folder as the system
+  // finally names it and the file's name, both without case.
+  std::wstring wide;
+  if (!windows::WidePath(path, wide)) return;
+  const std::size_t separator = wide.find_last_of(L"\\/");
+  const std::wstring folder =
+      separator == std::wstring::npos ? L"." : wide.substr(0, separator + 1);
+  std::wstring key = separator == std::wstring::npos ? wide : wide.substr(separator + 1);
+  const HANDLE opened =
+      CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return;
+  std::wstring finalName(32768, L'\0');
+  const DWORD length =
+      GetFinalPathNameByHandleW(opened, finalName.data(), static_cast<DWORD>(finalName.size()), 0);
+  CloseHandle(opened);
+  if (length == 0 || length >= finalName.size()) return;
+  finalName.resize(length);
+  key = finalName + L"\\" + key;
+  CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+  // A mutex's name holds no backslash after its namespace, and is short: a hash of the key.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const wchar_t c : key) hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;
+  std::wstring name = L"Local\\termulo-session-";
+  for (int shift = 60; shift >= 0; shift -= 4)
+    name.push_back(L"0123456789abcdef"[(hash >> shift) & 15]);
+  const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+  if (mutex == nullptr) return;
+  // An abandoned mutex, of a session that was killed, is held all the same.
+  const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    CloseHandle(mutex);
+    return;
+  }
+  handle = reinterpret_cast<std::intptr_t>(mutex);
+}
+
+SessionLock::~SessionLock() {
+  if (handle == -1) return;
+  ReleaseMutex(reinterpret_cast<HANDLE>(handle));
+  CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
+// The console's own close and log-off events end the process without a signal to catch.
+void CatchEndSignals() {}
+
+int EndSignal() { return 0; }
+
+void EndBySignal(int signal) { ExitProcess(128 + static_cast<UINT>(signal)); }
 
 }  // namespace termulo::cli

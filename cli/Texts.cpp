@@ -23,6 +23,7 @@ constexpr const char* kReasons[] = {
     TrNoop("name begins or ends with white space"),
     TrNoop("body begins or ends with white space"),
     TrNoop("name begins with \";\""),
+    TrNoop("longer than 1023 bytes"),
 };
 
 // `reason` translated when it is one of kReasons; empty when it is not.

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -16,6 +17,7 @@
 #include "Interactive.h"
 #include "Platform.h"
 #include "Session.h"
+#include "SessionFile.h"
 #include "StateMessages.h"
 #include "Texts.h"
 
@@ -58,8 +60,8 @@ const char* const kUsage = TrNoop(
     "\n"
     "  -l, --load=FILE     load variables and macros from FILE before the first line\n"
     "  -s, --save=FILE     save variables and macros to FILE after the last line\n"
-    "  -S, --session=FILE  load FILE if it exists, and save to it at the end\n"
-    "                      (instead of --load and --save)\n"
+    "  -S, --session=FILE  load FILE if it exists, and merge what changed into it\n"
+    "                      at the end (instead of --load and --save)\n"
     "  -t, --trace         write the engine's trace lines to standard error\n"
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n"
@@ -211,11 +213,15 @@ int RunStandardInput(Calculator& calculator, Output& output) {
       }
       if (line.ends_with('\r')) line.remove_suffix(1);
       if (!(overflowed ? calculator.Fail(StatusSyntaxError) : calculator.Run(line))) return 0;
+      // The lines that came before the signal are all that the run calculates.
+      if (termulo::cli::EndSignal() != 0) return 0;
       pending.clear();
       overflowed = false;
       chunk.remove_prefix(newline + 1);
     }
   }
+  // A line that a signal cut off is no line of the input.
+  if (termulo::cli::EndSignal() != 0) return 0;
   if (overflowed) {
     calculator.Fail(StatusSyntaxError);
   } else if (!pending.empty()) {
@@ -242,10 +248,11 @@ int WriteFailed(const Output& output) {
   return kExitFailure;
 }
 
-// The dialog's message, then the file and what went wrong with it.
-int StateFailed(const char* message, const std::string& path, const MathEngine& engine) {
-  const std::string text = std::string(message) + "\ntermulo-cli: " +
-                           termulo::cli::StateFailureText(engine.StateFailure(), path) + "\n";
+// The dialog's message, then the file and what went wrong with it (`failure`, as
+// MathEngine::StateFailure gives it).
+int StateFailed(const char* message, const std::string& failure, const std::string& path) {
+  const std::string text = std::string(message) +
+                           "\ntermulo-cli: " + termulo::cli::StateFailureText(failure, path) + "\n";
   std::fputs(text.c_str(), stderr);
   return kExitFailure;
 }
@@ -283,15 +290,22 @@ int main(int argc, char** argv) {
         [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); });
   }
 
-  if (!options.sessionPath.empty()) {
-    options.savePath = options.sessionPath;
-    if (!termulo::cli::NamesNothing(options.sessionPath)) options.loadPath = options.sessionPath;
-  }
   // The system's reasons of a failed load or save are said in the user's language.
-  if (!options.loadPath.empty() || !options.savePath.empty()) termulo::cli::UseUserLanguage();
+  if (!options.loadPath.empty() || !options.savePath.empty() || !options.sessionPath.empty()) {
+    termulo::cli::UseUserLanguage();
+  }
 
   if (!options.loadPath.empty() && !engine.LoadState(options.loadPath)) {
-    return StateFailed(termulo::kLoadFailedMessage, options.loadPath, engine);
+    return StateFailed(termulo::kLoadFailedMessage, engine.StateFailure(), options.loadPath);
+  }
+  std::optional<termulo::cli::SessionFile> session;
+  if (!options.sessionPath.empty()) {
+    session.emplace(options.sessionPath);
+    if (!session->Start(engine)) {
+      return StateFailed(session->Message(), session->Failure(), options.sessionPath);
+    }
+    // A session ended by the system keeps what it calculated.
+    termulo::cli::CatchEndSignals();
   }
 
   // Without the line editor a terminal is read like any other input.
@@ -305,19 +319,31 @@ int main(int argc, char** argv) {
     readError = RunStandardInput(calculator, output);
   } else {
     for (std::string_view line : options.lines) {
-      if (!calculator.Run(line)) break;
+      if (termulo::cli::EndSignal() != 0 || !calculator.Run(line)) break;
     }
   }
-  // After a failed read or write the run is cut short: what it would save is incomplete.
-  if (!output.Flush()) return WriteFailed(output);
-  if (readError != 0) {
-    SystemError(TrNoop("read error: %s"), readError);
-    return kExitFailure;
+  // A run that a signal ended keeps what it calculated, whatever became of its terminal or its
+  // reader. Else, after a failed read or write the run is cut short: what it would save is
+  // incomplete.
+  const int endSignal = termulo::cli::EndSignal();
+  if (endSignal == 0) {
+    if (!output.Flush()) return WriteFailed(output);
+    if (readError != 0) {
+      SystemError(TrNoop("read error: %s"), readError);
+      return kExitFailure;
+    }
   }
 
-  if (!options.savePath.empty() && !engine.SaveState(options.savePath)) {
-    return StateFailed(termulo::kSaveFailedMessage, options.savePath, engine);
+  const bool sessionSaved = !session || session->Finish(engine);
+  // After the save: a reader that the signal ended too must not end the program before it.
+  if (endSignal != 0) output.Flush();
+  if (!sessionSaved) {
+    return StateFailed(session->Message(), session->Failure(), options.sessionPath);
   }
+  if (!options.savePath.empty() && !engine.SaveState(options.savePath)) {
+    return StateFailed(termulo::kSaveFailedMessage, engine.StateFailure(), options.savePath);
+  }
+  if (endSignal != 0) termulo::cli::EndBySignal(endSignal);
   // A person at the terminal has seen each line's message; ending the session is no failure.
   return interactive || calculator.AllSucceeded() ? kExitOk : kExitLineFailed;
 }

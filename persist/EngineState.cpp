@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +20,7 @@
 #include "MathEngine.h"
 #include "Numbers.h"
 #include "SafeFile.h"
+#include "StateValue.h"
 #include "WhiteSpace.h"
 
 namespace termulo {
@@ -34,31 +34,7 @@ constexpr std::string_view kLineEnd = "\r\r\n";
 constexpr double kMinimumVersion = 0.52;
 constexpr std::string_view kMinimumVersionText = "0.52";
 
-// Whether `a` and `b` show alike in the result field.
-bool ShowAlike(double a, double b) {
-  if (a == b) return true;
-  char shownA[kFormattedNumberSize];
-  char shownB[kFormattedNumberSize];
-  const char* endA = FormatGeneral15(shownA, shownA + sizeof shownA, a);
-  const char* endB = FormatGeneral15(shownB, shownB + sizeof shownB, b);
-  return std::string_view(shownA, static_cast<std::size_t>(endA - shownA)) ==
-         std::string_view(shownB, static_cast<std::size_t>(endB - shownB));
-}
-
-// A value as the file holds it: "%-.15f" without the locale's decimal point, as files have
-// always held values. Only where those 15 decimals would load back as a value that shows
-// otherwise, such as 2^-52 or 1e-20 as 0, the shortest text that loads back as exactly the same
-// number, with an exponent where it needs one.
-std::string_view FormatValue(double value, char (&buffer)[kFixedNumberSize]) {
-  const auto fixed =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 15);
-  const std::string_view text(buffer, static_cast<std::size_t>(fixed.ptr - buffer));
-  if (!std::isfinite(value) || ShowAlike(ReadNumber(text), value)) return text;
-  const auto exact = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return {buffer, static_cast<std::size_t>(exact.ptr - buffer)};
-}
-
-// The longest value text FormatValue writes: a sign, 309 integer digits, the point and 15
+// The longest value text FormatStateValue writes: a sign, 309 integer digits, the point and 15
 // decimals.
 constexpr std::size_t kLongestValue = 1 + 309 + 1 + 15;
 
@@ -313,7 +289,7 @@ bool MathEngine::SaveState(const std::string& path) const {
     // Only a long name needs the value's exact length.
     const std::size_t valueLength =
         name.size() + separator.size() + kLongestValue > ConfigFileReader::kLongestLine
-            ? FormatValue(*symbolValues[i].cell, number).size()
+            ? FormatStateValue(*symbolValues[i].cell, number).size()
             : kLongestValue;
     // The value text itself always reads back: digits, "-", ".", "inf" or "nan".
     const std::string_view problem = Unreadable(name, separator, {}, valueLength);
@@ -337,7 +313,7 @@ bool MathEngine::SaveState(const std::string& path) const {
       if (symbolKinds[i] != SymbolKind::Variable) continue;
       out.Put(symbolNames[i]);
       out.Put(systemFlags[i] != 0 ? " = c:" : " = ");
-      out.Put(FormatValue(*symbolValues[i].cell, number));
+      out.Put(FormatStateValue(*symbolValues[i].cell, number));
       out.Put(kLineEnd);
     }
     out.Put(kLineEnd);

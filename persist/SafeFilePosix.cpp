@@ -90,6 +90,18 @@ bool ResolveLinks(const std::string& path, const SafeFileWriter::Policy& policy,
   }
 }
 
+// Whether the saver may put a new file in place of the file at `path`, described by `file`: in
+// a folder whose sticky bit keeps others' files, only the file's owner, the folder's owner or
+// root may, as the kernel has it for the rename that does so. Told before anything is written.
+bool MayReplace(const std::string& path, const struct stat& file) {
+  const std::string folder = FolderOf(path);
+  struct stat info {};
+  if (stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return true;
+  const uid_t saver = geteuid();
+  return (info.st_mode & S_ISVTX) == 0 || saver == 0 || file.st_uid == saver ||
+         info.st_uid == saver;
+}
+
 // What the new file keeps of the file it replaces.
 struct Kept {
   bool exists = false;
@@ -113,6 +125,7 @@ bool PrepareTarget(const std::string& path, const SafeFileWriter::Policy& policy
     return false;
   }
   if (access(target.c_str(), W_OK) != 0) return Fail(failure, errno);
+  if (!MayReplace(target, info)) return Fail(failure, EPERM);
   kept = {true, static_cast<mode_t>(info.st_mode & 07777), info.st_uid, info.st_gid};
   return true;
 }

@@ -23,10 +23,10 @@ fi
 
 scripts/install-deps.sh --test
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" --target fuzz_calculate fuzz_load_state
+cmake --build --preset fuzz -j "$(nproc)" --target fuzz_calculate fuzz_load_state fuzz_merge_state
 
 found=0
-for target in fuzz_calculate fuzz_load_state; do
+for target in fuzz_calculate fuzz_load_state fuzz_merge_state; do
   name=${target#fuzz_}
   corpus=build/fuzz/corpus-$name
   findings=build/fuzz/findings-$name

@@ -19,6 +19,7 @@ import struct
 import subprocess
 import tempfile
 import termios
+import threading
 import time
 import unittest
 
@@ -532,13 +533,147 @@ class SessionTests(unittest.TestCase):
         with open(self.session) as file:
             self.assertEqual(file.read(), broken)
 
-    def test_a_session_in_a_missing_folder_fails_when_it_is_saved(self):
-        path = os.path.join(self.folder, "nofolder", "s.tul")
-        result = run(["-S", path, "def a = 2"])
-        self.assertEqual(result.stdout, b"2\n")
-        self.assertEqual(result.stderr.decode(),
-                         f"{SAVE_FAILED}termulo-cli: {path}: {os.strerror(errno.ENOENT)}\n")
-        self.assertEqual(result.returncode, 2)
+    def test_a_session_that_could_not_save_is_refused_before_the_first_line(self):
+        os.chmod(self.folder, 0o755)
+        readonly = os.path.join(self.folder, "readonly")
+        os.mkdir(readonly, 0o555)
+        shared = os.path.join(self.folder, "shared")
+        os.mkdir(shared)
+        os.chmod(shared, 0o1777)
+        # Another user's file that the session may write but, in a sticky folder, not replace.
+        others = os.path.join(shared, "others.tul")
+        with open(others, "w") as file:
+            file.write("[Allgemein]\nVersion = 0.52\n")
+        os.chmod(others, 0o666)
+        dangling = os.path.join(self.folder, "dangling.tul")
+        os.symlink("nowhere/s.tul", dangling)
+        # A line that a load reads as two comments, but that no save could write back.
+        long_line = os.path.join(self.folder, "long.tul")
+        with open(long_line, "w") as file:
+            file.write("[Allgemein]\nVersion = 0.52\n;" + "a" * 1022 + ";" + "b" * 100 + "\n")
+        cases = [
+            # name, path, as nobody, reason
+            ("read-only folder", os.path.join(readonly, "s.tul"), True, os.strerror(errno.EACCES)),
+            ("missing folder", os.path.join(self.folder, "nofolder", "s.tul"), False,
+             os.strerror(errno.ENOENT)),
+            ("dangling link", dangling, False, os.strerror(errno.ENOENT)),
+            ("a line no save writes", long_line, False, "line 3: longer than 1023 bytes"),
+        ]
+        # Only root can make a file another user's.
+        if os.geteuid() == 0:
+            cases.append(("another user's file in a sticky folder", others, True,
+                          os.strerror(errno.EPERM)))
+        for name, path, as_nobody, reason in cases:
+            with self.subTest(name):
+                result = run(["-S", path], b"def a = 2\n",
+                             preexec_fn=as_ordinary_user if as_nobody else None)
+                self.assertEqual(result.stderr.decode(),
+                                 f"{SAVE_FAILED}termulo-cli: {path}: {reason}\n")
+                self.assertEqual((result.stdout, result.returncode), (b"", 2))
+        self.assertEqual(os.listdir(readonly), [])
+        self.assertEqual(sorted(os.listdir(shared)), ["others.tul"])
+
+    def test_parallel_sessions_keep_every_definition(self):
+        with open(self.session, "w") as file:
+            file.write("[Allgemein]\nVersion = 0.52\n[Variablen]\nkeep = 1\ngone = 2\n")
+
+        def start(line):
+            return subprocess.Popen([CLI, "-S", self.session, line], stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.PIPE)
+
+        # 40 at once, one of them removing a name.
+        sessions = [start(f"def v{i} = {i}") for i in range(40)] + [start("undef gone")]
+        for session in sessions:
+            self.assertEqual((session.wait(timeout=TIMEOUT), session.stderr.read()), (0, b""))
+            session.stderr.close()
+        names = [f"v{i}" for i in range(40)]
+        result = run(["-l", self.session, *names, "keep", "gone"])
+        self.assertEqual(result.stdout.decode(),
+                         "".join(f"{i}\n" for i in range(40)) + f"1\n{UNDECLARED}\n")
+
+        # Two runs of 60 sessions one after another, side by side.
+        def loop(prefix):
+            for i in range(60):
+                if run(["-S", self.session, f"def {prefix}{i} = {i}"]).returncode != 0:
+                    return
+
+        loops = [threading.Thread(target=loop, args=(prefix,)) for prefix in ("a", "b")]
+        for thread in loops:
+            thread.start()
+        for thread in loops:
+            thread.join()
+        names = [f"{prefix}{i}" for prefix in ("a", "b") for i in range(60)]
+        result = run(["-l", self.session, *names])
+        self.assertEqual(result.stdout.decode(), "".join(f"{i}\n" for i in range(60)) * 2)
+
+    def test_a_name_that_two_sessions_changed_is_the_later_ones(self):
+        self.assertEqual(run(["-S", self.session, "def x = 1", "def y = 1"]).returncode, 0)
+        with subprocess.Popen([CLI, "-S", self.session], stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE) as early:
+            try:
+                early.stdin.write(b"x = 3\n")
+                early.stdin.flush()
+                self.assertEqual(read_line(early.stdout, time.monotonic() + TIMEOUT), "3\n")
+                # Another session changes both names and ends first.
+                self.assertEqual(run(["-S", self.session, "x = 2", "y = 2"]).returncode, 0)
+                early.stdin.close()
+                self.assertEqual(early.wait(timeout=TIMEOUT), 0)
+            finally:
+                early.kill()
+        self.assertEqual(run(["-l", self.session, "x", "y"]).stdout, b"3\n2\n")
+
+    def test_a_session_keeps_what_it_does_not_know(self):
+        hand_written = ("; meine Notizen: Konto 4711\n"
+                        "[Variablen]\n"
+                        "old = 1\n"
+                        "[Notizen]\n"
+                        "Konto = 4711\n"
+                        "[Allgemein]\r\r\n"
+                        "Version = 0.52\r\r\n"
+                        "Autor = ich\r\r\n"
+                        "\r\r\n"
+                        "[Variablen]\r\r\n"
+                        "pi = c:3.141592653589793\r\r\n"
+                        "a = 1.000000000000000\r\r\n"
+                        "  ; a comment among the entries\r\r\n"
+                        "b = 2.000000000000000\r\r\n"
+                        "b = 5\r\r\n"
+                        "\r\r\n"
+                        "[Makros]\r\r\n"
+                        "#m = a+1\r\r\n")
+        with open(self.session, "w", newline="") as file:
+            file.write(hand_written)
+        # A session that changes nothing leaves the file as it is.
+        result = run(["-S", self.session, "x", "a*2"])
+        self.assertEqual((result.stdout.decode(), result.returncode), (f"{UNDECLARED}\n2\n", 1))
+        with open(self.session, newline="") as file:
+            self.assertEqual(file.read(), hand_written)
+        # One that changes some entries changes only their lines.
+        result = run(["-S", self.session, "a = 7", "undef b", "def c = 0.5", "def #n = c*2",
+                      "undef #m"])
+        self.assertEqual(result.returncode, 0)
+        expected = hand_written.replace("a = 1.000000000000000", "a = 7.000000000000000")
+        expected = expected.replace("b = 2.000000000000000\r\r\nb = 5\r\r\n",
+                                    "c = 0.500000000000000\r\r\n")
+        expected = expected.replace("#m = a+1\r\r\n", "#n = c*2\r\r\n")
+        with open(self.session, newline="") as file:
+            self.assertEqual(file.read(), expected)
+        self.assertEqual(run(["-l", self.session, "a+c", "#n", "old"]).stdout.decode(),
+                         f"7.5\n1\n{UNDECLARED}\n")
+
+    def test_a_batch_session_ended_by_a_signal_keeps_its_lines(self):
+        with subprocess.Popen([CLI, "-S", self.session], stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE) as cli:
+            try:
+                cli.stdin.write(b"def important = 123\n")
+                cli.stdin.flush()
+                self.assertEqual(read_line(cli.stdout, time.monotonic() + TIMEOUT), "123\n")
+                cli.send_signal(signal.SIGTERM)
+                self.assertEqual(cli.wait(timeout=TIMEOUT), -signal.SIGTERM)
+                self.assertEqual(cli.stderr.read(), b"")
+            finally:
+                cli.kill()
+        self.assertEqual(run(["-l", self.session, "important"]).stdout, b"123\n")
 
     def test_load_or_save_beside_a_session_is_refused(self):
         other = os.path.join(self.folder, "other.tul")
@@ -877,8 +1012,10 @@ class TerminalTests(TerminalCase):
              [("a*2\r", ["10"]), ("def b = 1\r", ["1"]), ("\x04", [])], 0),
             ("load failed", ["-l", os.path.join(folder, "none.tul")],
              [("", [LOAD_FAILED.rstrip("\n")])], 2),
-            ("save failed", ["-S", os.path.join(folder, "no", "s.tul")],
+            ("save failed", ["-s", os.path.join(folder, "no", "s.tul")],
              [("1+1\r", ["2"]), ("\x04", [SAVE_FAILED.rstrip("\n")])], 2),
+            ("session refused", ["-S", os.path.join(folder, "no", "s.tul")],
+             [("", [SAVE_FAILED.rstrip("\n")])], 2),
         ]
         for name, args, steps, status in cases:
             with self.subTest(name):
@@ -890,6 +1027,25 @@ class TerminalTests(TerminalCase):
                         terminal.expect(re.escape(text) + "\r\n")
                 self.assertEqual(terminal.end(), status)
         self.assertEqual(run(["-l", good, "b"]).stdout, b"1\n")
+
+    def test_a_session_ended_by_the_system_keeps_its_definitions(self):
+        path = os.path.join(self.home, "s.tul")
+        for name, end in [("SIGTERM", lambda terminal: os.kill(terminal.pid, signal.SIGTERM)),
+                          ("terminal closed", lambda terminal: os.close(terminal.fd))]:
+            with self.subTest(name):
+                terminal = Terminal(self, self.env, ["-S", path])
+                terminal.expect("> ")
+                terminal.ask(f"def {name.split()[0]} = 123\r", "123")
+                terminal.type("12")
+                end(terminal)
+                _, status = os.waitpid(terminal.pid, 0)
+                if name == "SIGTERM":
+                    os.close(terminal.fd)
+                    self.assertEqual(os.waitstatus_to_exitcode(status), -signal.SIGTERM)
+                else:
+                    self.assertEqual(os.waitstatus_to_exitcode(status), -signal.SIGHUP)
+        result = run(["-l", path, "SIGTERM", "terminal"])
+        self.assertEqual(result.stdout, b"123\n123\n")
 
     def test_german_hints_and_search(self):
         blocker = os.path.join(self.home, "file")

@@ -1,0 +1,343 @@
+#include "StateFileMerge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "AtofEmulation.h"
+#include "ConfigFileReader.h"
+#include "StateValue.h"
+#include "WhiteSpace.h"
+
+namespace termulo {
+
+namespace {
+
+constexpr std::string_view kSaveLineEnd = "\r\r\n";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr double kMinimumVersion = 0.52;
+constexpr std::string_view kMinimumVersionText = "0.52";
+
+std::string_view TrimLeft(std::string_view text) {
+  while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+std::string_view TrimRight(std::string_view text) {
+  while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+// A line whose first character above 0x20 is ";".
+bool IsComment(std::string_view line) {
+  for (const char c : line) {
+    if (static_cast<unsigned char>(c) > 0x20) return c == ';';
+  }
+  return false;
+}
+
+// One line of the file as a load reads it.
+struct Line {
+  enum class Kind { Other, Header, Key };
+  Kind kind = Kind::Other;
+  // The line's bytes without their end, and the end (LF, CR LF or CR CR LF, or what a last line
+  // without LF loses).
+  std::string_view text;
+  std::string_view end;
+  // The section the line belongs to, -1 above the first header.
+  int section = -1;
+  std::string_view name;
+  std::string_view value;
+};
+
+struct Section {
+  std::string_view name;
+  std::size_t header = 0;
+  // The line after which new entries go: the last key line, or the header.
+  std::size_t last = 0;
+};
+
+// The file cut into lines and sections as a load reads it; false with `failure` at the first
+// line that stops a load, or that a load would read as several lines.
+bool Parse(std::string_view file, std::vector<Line>& lines, std::vector<Section>& sections,
+           bool& markedFirstHeader, std::string& failure) {
+  const auto stop = [&](std::size_t number, std::string_view reason) {
+    failure = "line " + std::to_string(number) + ": ";
+    failure.append(reason);
+    return false;
+  };
+  markedFirstHeader = false;
+  for (std::size_t at = 0; at < file.size();) {
+    const std::size_t newline = file.find('\n', at);
+    Line line;
+    line.text = file.substr(at, newline == file.npos ? file.npos : newline - at);
+    const std::size_t next = newline == file.npos ? file.size() : newline + 1;
+    // LF, CR LF and CR CR LF end a line; a last line without LF loses one CR.
+    for (int i = 0; i < (newline == file.npos ? 1 : 2) && line.text.ends_with('\r'); ++i) {
+      line.text.remove_suffix(1);
+    }
+    line.end = file.substr(at + line.text.size(), next - at - line.text.size());
+    line.section = static_cast<int>(sections.size()) - 1;
+    const std::size_t number = lines.size() + 1;
+    if (line.text.size() > ConfigFileReader::kLongestLine) {
+      return stop(number, "longer than 1023 bytes");
+    }
+    std::string_view content = line.text;
+    const bool marked = at == 0 && content.starts_with(kByteOrderMark);
+    if (marked) content.remove_prefix(kByteOrderMark.size());
+    at = next;
+    if (content.empty() || IsComment(content)) {
+      lines.push_back(line);
+      continue;
+    }
+    content = TrimRight(TrimLeft(content));
+    if (content.find('[') != content.npos) {
+      if (content.find(']') == content.npos) return stop(number, "section header without \"]\"");
+      line.kind = Line::Kind::Header;
+      line.name = content.substr(1, content.size() - 2);
+      line.section = static_cast<int>(sections.size());
+      if (marked) markedFirstHeader = true;
+      sections.push_back({line.name, lines.size(), lines.size()});
+      lines.push_back(line);
+      continue;
+    }
+    if (sections.empty()) return stop(number, "key before the first section header");
+    if (content.empty()) return stop(number, "white space only");
+    const std::size_t equals = content.find('=');
+    if (equals == content.npos) return stop(number, "no \"=\" in the line");
+    line.kind = Line::Kind::Key;
+    line.name = TrimRight(content.substr(0, equals));
+    line.value = TrimLeft(content.substr(equals + 1));
+    sections.back().last = lines.size();
+    lines.push_back(line);
+  }
+  return true;
+}
+
+// The last section of that name, or -1.
+int LastSection(const std::vector<Section>& sections, std::string_view name) {
+  for (std::size_t i = sections.size(); i-- > 0;) {
+    if (EqualIgnoringAsciiCase(sections[i].name, name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Whether the file is one a load accepts, as far as its general section goes.
+bool CheckVersion(const std::vector<Line>& lines, int general, std::string& failure) {
+  if (general < 0) {
+    failure = "no section [Allgemein]";
+    return false;
+  }
+  const auto version = std::find_if(lines.begin(), lines.end(), [general](const Line& line) {
+    return line.section == general && line.kind == Line::Kind::Key &&
+           EqualIgnoringAsciiCase(line.name, "Version");
+  });
+  if (version == lines.end()) {
+    failure = "no key Version in section [Allgemein]";
+    return false;
+  }
+  const double number = ReadNumber(version->value);
+  if (number >= kMinimumVersion) return true;
+  if (std::isnan(number) || !BeginsWithNumber(version->value)) {
+    failure = "version \"" + std::string(version->value) + "\" is not a number";
+  } else {
+    failure = "version " + std::string(version->value) + " is older than " +
+              std::string(kMinimumVersionText);
+  }
+  return false;
+}
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+
+bool TrimmedAtAnEnd(std::string_view text) {
+  return !text.empty() && (IsWhiteSpace(text.front()) || IsWhiteSpace(text.back()));
+}
+
+// Why the line `name separator value` would not load back as that name and value, or nothing.
+std::string_view Unreadable(std::string_view name, std::string_view separator,
+                            std::string_view value) {
+  if (HasLineBreak(name)) return "name holds a line break";
+  if (HasLineBreak(value)) return "body holds a line break";
+  if (name.find('[') != name.npos) return "name holds \"[\"";
+  if (value.find('[') != value.npos) return "body holds \"[\"";
+  if (name.size() + separator.size() + value.size() > ConfigFileReader::kLongestLine) {
+    return "line longer than 1023 bytes";
+  }
+  if (name.find('=') != name.npos) return "name holds \"=\"";
+  if (TrimmedAtAnEnd(name)) return "name begins or ends with white space";
+  if (TrimmedAtAnEnd(value)) return "body begins or ends with white space";
+  if (IsComment(name)) return "name begins with \";\"";
+  return {};
+}
+
+// The lines of one section by name, in file order.
+using Entries = std::unordered_map<std::string_view, std::vector<std::size_t>>;
+
+Entries EntriesOf(const std::vector<Line>& lines, int section) {
+  Entries entries;
+  if (section < 0) return entries;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].section == section && lines[i].kind == Line::Kind::Key) {
+      entries[lines[i].name].push_back(i);
+    }
+  }
+  return entries;
+}
+
+// What becomes of the lines.
+struct Edits {
+  // Per line: kept as it is, or replaced by `replacement` (nothing for a removed line).
+  std::vector<bool> changed;
+  std::vector<std::string> replacement;
+  // Per line: the entries that follow it.
+  std::vector<std::string> after;
+
+  explicit Edits(std::size_t count) : changed(count), replacement(count), after(count) {}
+};
+
+// Applies the changes of one section. `firstWins` tells which of a name's lines a load takes.
+// New entries go after the section's last entry, or into `added` when there is no section.
+template <typename Item, typename EntryOf>
+bool EditSection(const std::vector<Line>& lines, const std::vector<Section>& sections, int section,
+                 bool firstWins, const std::vector<Item>& set,
+                 const std::vector<std::string>& removed, std::string_view lineEnd,
+                 const EntryOf& entryOf, Edits& edits, std::string& added, std::string& failure) {
+  const Entries entries = EntriesOf(lines, section);
+  for (const std::string& name : removed) {
+    const auto found = entries.find(name);
+    if (found == entries.end()) continue;
+    for (const std::size_t index : found->second) {
+      edits.changed[index] = true;
+      edits.replacement[index].clear();
+    }
+  }
+  std::string& appended = section < 0 ? added : edits.after[sections[section].last];
+  for (const Item& item : set) {
+    std::string line;
+    if (!entryOf(item, line, failure)) return false;
+    const auto found = entries.find(item.name);
+    if (found == entries.end()) {
+      appended.append(line).append(lineEnd);
+      continue;
+    }
+    const std::size_t kept = firstWins ? found->second.front() : found->second.back();
+    for (const std::size_t index : found->second) {
+      edits.changed[index] = true;
+      edits.replacement[index] = index == kept ? line : std::string();
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string EmptyStateFile() {
+  std::string file;
+  for (const std::string_view line :
+       {"[Allgemein]", "Version = 0.52", "", "[Variablen]", "", "[Makros]"}) {
+    file.append(line).append(kSaveLineEnd);
+  }
+  return file;
+}
+
+bool MergeStateFile(std::string_view current, const StateChanges& changes, std::string& merged,
+                    std::string& failure) {
+  std::vector<Line> lines;
+  std::vector<Section> sections;
+  bool markedFirstHeader = false;
+  if (!Parse(current, lines, sections, markedFirstHeader, failure)) return false;
+  const int general = LastSection(sections, "Allgemein");
+  if (!CheckVersion(lines, general, failure)) return false;
+  int variables = LastSection(sections, "Variablen");
+  int macros = LastSection(sections, "Makros");
+  // A load passes over a first section that only a byte-order mark made a header of its name,
+  // when a later section is the general one.
+  if (markedFirstHeader && general != 0) {
+    if (variables == 0) variables = -1;
+    if (macros == 0) macros = -1;
+  }
+
+  // A new line ends as the nearest line before it that ends, of the first `count`, or as a save
+  // ends lines.
+  const auto lineEndBefore = [&lines](std::size_t count) -> std::string_view {
+    for (std::size_t i = count; i-- > 0;) {
+      if (lines[i].end.ends_with('\n')) return lines[i].end;
+    }
+    return kSaveLineEnd;
+  };
+
+  Edits edits(lines.size());
+  std::string addedVariables;
+  std::string addedMacros;
+  char number[kFixedNumberSize];
+  const auto variableLine = [&number](const StateChanges::Variable& variable, std::string& line,
+                                      std::string& why) {
+    const std::string_view separator = variable.system ? " = c:" : " = ";
+    const std::string_view value = FormatStateValue(variable.value, number);
+    const std::string_view problem = Unreadable(variable.name, separator, value);
+    if (!problem.empty()) {
+      why = "variable " + variable.name + ": " + std::string(problem);
+      return false;
+    }
+    line.append(variable.name).append(separator).append(value);
+    return true;
+  };
+  const auto macroLine = [](const StateChanges::Macro& macro, std::string& line, std::string& why) {
+    const std::string_view problem = Unreadable(macro.name, " = ", macro.body);
+    if (!problem.empty()) {
+      why = "macro " + macro.name + ": " + std::string(problem);
+      return false;
+    }
+    line.append(macro.name).append(" = ").append(macro.body);
+    return true;
+  };
+  const std::string_view endAtEnd = lineEndBefore(lines.size());
+  const auto endIn = [&](int section) {
+    return section < 0 ? endAtEnd : lineEndBefore(sections[section].last + 1);
+  };
+  // A load takes a variable's first line and a macro's last.
+  if (!EditSection(lines, sections, variables, true, changes.setVariables, changes.removedVariables,
+                   endIn(variables), variableLine, edits, addedVariables, failure) ||
+      !EditSection(lines, sections, macros, false, changes.setMacros, changes.removedMacros,
+                   endIn(macros), macroLine, edits, addedMacros, failure)) {
+    return false;
+  }
+
+  std::string text;
+  text.reserve(current.size() + addedVariables.size() + addedMacros.size() + 64);
+  const bool sectionsAdded = !addedVariables.empty() || !addedMacros.empty();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Line& line = lines[i];
+    // Only a last line lacks its LF; where anything follows it, it gets a whole line end, in
+    // place of a CR that a load would take for part of the next line.
+    const bool followed = !edits.after[i].empty() || (i + 1 == lines.size() && sectionsAdded);
+    const bool ends = line.end.ends_with('\n');
+    if (!edits.changed[i]) {
+      text.append(line.text).append(ends || !followed ? line.end : lineEndBefore(i + 1));
+    } else if (!edits.replacement[i].empty()) {
+      text.append(edits.replacement[i]).append(ends ? line.end : lineEndBefore(i + 1));
+    }
+    text.append(edits.after[i]);
+  }
+  for (const auto& [header, entries] :
+       {std::pair{"[Variablen]", &addedVariables}, std::pair{"[Makros]", &addedMacros}}) {
+    if (entries->empty()) continue;
+    text.append(endAtEnd).append(header).append(endAtEnd).append(*entries);
+  }
+  merged = std::move(text);
+  return true;
+}
+
+}  // namespace termulo
