@@ -239,7 +239,8 @@ inline DoubleDouble Subtract(double xh, double xl, double yh, double yl) {
 // ---- small arguments ----------------------------------------------------------------------
 
 // Taylor coefficients (rounded by the compiler) of the odd functions f(x) = x + x^3 P(x^2) and of
-// cos x = 1 + x^2 Q(x^2), for |x| < 2^-7: the terms left out are below 2^-90 of the value.
+// cos x = 1 + x^2 Q(x^2), for |x| < 2^-7: the terms left out are below 2^-56 of the tail x^3 P
+// or x^2 Q (the first of them is at most x^(2N) times a coefficient not larger than the first).
 constexpr double kSinSmall[] = {-1.0 / 6, 1.0 / 120, -1.0 / 5040, 1.0 / 362880};
 constexpr double kCosSmall[] = {-0.5, 1.0 / 24, -1.0 / 720, 1.0 / 40320};
 constexpr double kTanSmall[] = {1.0 / 3,     2.0 / 15,        17.0 / 315,
@@ -256,13 +257,13 @@ template <std::size_t N>
 }
 
 // x + x^3 P(x^2) as head x and tail (|tail| < 2^-14 |x|) normalised: the tail's relative error
-// is at most 6 roundings and the coefficients' (2^-50.4 in all), the truncation 2^-90 of x. So
-// the bound is tiny where the value is closest to x, the narrow ranges near 2^-26 included.
+// is at most 6 roundings, the coefficients' and the truncation (2^-49.9 in all). So the bound is
+// tiny where the value is closest to x, the narrow ranges near 2^-26 included.
 template <std::size_t N>
 [[gnu::always_inline]] inline DoubleDouble SmallOdd(double x, const double (&c)[N], double& bound) {
   const double z = x * x;
   const double tail = x * z * Series(c, z);
-  bound = std::fabs(tail) * 0x1p-50 + std::fabs(x) * 0x1p-90;
+  bound = std::fabs(tail) * 0x1p-49;
   return FastTwoSum(x, tail);
 }
 
@@ -394,11 +395,11 @@ double Cos(double x) {
   if (a < 0x1p-7) {
     // cos x = 1 - x^2/2 + ...: for |x| < 2^-27, x^2/2 < 2^-55, below half the ulp under 1.
     if (a < 0x1p-27) return 1.0;
-    // 1 + x^2 Q(x^2): the tail's relative error at most 4 roundings, the truncation 2^-92.
+    // 1 + x^2 Q(x^2): the tail's relative error at most 4 roundings and the truncation.
     const double z = x * x;
     const double tail = z * Series(kCosSmall, z);
     const DoubleDouble v = FastTwoSum(1.0, tail);
-    if (RoundsSurely(v.hi, v.lo, std::fabs(tail) * 0x1p-50 + 0x1p-90, result)) return result;
+    if (RoundsSurely(v.hi, v.lo, std::fabs(tail) * 0x1p-49, result)) return result;
   } else {
     if (!(a <= std::numeric_limits<double>::max())) {
       return std::isnan(x) ? Quiet(x) : FromBits(kNegativeNaN);
