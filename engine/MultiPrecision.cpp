@@ -48,7 +48,8 @@ MultiPrecision MultiPrecision::FromWide(bool negative, int exponent, const std::
 
 MultiPrecision::MultiPrecision(double x) {
   if (!std::isfinite(x) || x == 0) return;
-  const auto bits = std::bit_cast<std::uint64_t>(x);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
   const auto field = static_cast<int>((bits >> 52) & 0x7ff);
   std::uint64_t m = bits & ((1ULL << 52) - 1);
   int e = 0;  // x = m * 2^e
