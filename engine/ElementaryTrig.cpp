@@ -19,6 +19,10 @@
 
 static_assert(FLT_EVAL_METHOD == 0, "the double-double steps need double evaluation");
 
+#ifndef TERMULO_TRIG_FMA_VARIANT
+#define TERMULO_TRIG_VARIANT plain
+#endif
+
 namespace termulo::math {
 namespace {
 
@@ -185,7 +189,9 @@ constexpr double kTanError = 0x1.8p-65;
 // convergence radius >= 1) or 2^-9 (asin: c = k/256 <= 1/2, radius >= 1/2): the Taylor terms left
 // out are below 2^-71 of the result; A + a1 hh is exact (two-product, |A| >= 2 |a1 hh| unless
 // A = 0); the rest (< 2^-7 of the result, its second-order part < 2^-15) is summed in double.
-constexpr double kTaylorError = 0x1p-67;
+// The bound used: 2^-67 and the double-double steps that follow the kernel (1/x for atan, pi/2 or
+// pi minus it, relative 2^-100) and the margin for the rounding test's own two sums.
+constexpr double kTaylorBound = 0x1.1p-67;
 
 [[gnu::always_inline]] inline DoubleDouble TaylorKernel(const double* t, double hh, double hl) {
   const double h = hh + hl;
@@ -269,6 +275,12 @@ template <std::size_t N>
 
 }  // namespace
 
+// The fast paths below exist twice on x86-64: here, and in ElementaryTrigFma.cpp, which includes
+// this file compiled for processors with fused multiply-add (its exact products cost two
+// instructions instead of Dekker's seventeen). Both give the same bits: the products are exact
+// either way and nothing is contracted. The public functions at the end choose at run time.
+namespace TERMULO_TRIG_VARIANT {
+
 double Atan(double x) {
   const double a = std::fabs(x);
   if (a < 0x1p-7) {
@@ -299,7 +311,7 @@ double Atan(double x) {
       v = Subtract(kHalfPiHigh, kHalfPiLow, r.hi, r.lo);
     }
     double result = 0;
-    if (RoundsSurely(v.hi, v.lo, std::fabs(v.hi) * 0x1.1p-67, result)) {
+    if (RoundsSurely(v.hi, v.lo, std::fabs(v.hi) * kTaylorBound, result)) {
       return x < 0 ? -result : result;
     }
     return trig::AtanSlow(x, v.hi, v.lo);
@@ -319,12 +331,12 @@ double Asin(double x) {
     if (!(a <= 1)) return FromBits(kPositiveNaN);
     if (a <= 0.5) {
       v = AsinKernel(a);
-      bound = std::fabs(v.hi) * 0x1.1p-67;
+      bound = std::fabs(v.hi) * kTaylorBound;
     } else {
       // asin a = pi/2 - acos a, acos a at most pi/3: relative error 2 (2^-67 + 2^-100).
       const DoubleDouble r = AcosNearOne(a);
       v = Subtract(kHalfPiHigh, kHalfPiLow, r.hi, r.lo);
-      bound = std::fabs(v.hi) * 0x1.1p-66;
+      bound = std::fabs(v.hi) * (2 * kTaylorBound);
     }
     if (x < 0) v = {-v.hi, -v.lo};
   }
@@ -355,12 +367,12 @@ double Acos(double x) {
     } else {
       v = Subtract(kHalfPiHigh, kHalfPiLow, r.hi, r.lo);
     }
-    bound = std::fabs(v.hi) * 0x1.1p-67;
+    bound = std::fabs(v.hi) * kTaylorBound;
   } else {
     // acos |x| for x > 0, pi minus it for x < 0 (at least 2 pi/3): 2^-67 + 2^-100.
     const DoubleDouble r = AcosNearOne(a);
     v = x < 0 ? Subtract(kPiHigh, kPiLow, r.hi, r.lo) : r;
-    bound = std::fabs(v.hi) * 0x1.1p-67;
+    bound = std::fabs(v.hi) * kTaylorBound;
   }
   double result = 0;
   if (RoundsSurely(v.hi, v.lo, bound, result)) return result;
@@ -438,5 +450,38 @@ double Tan(double x) {
   }
   return trig::TanSlow(x);
 }
+
+}  // namespace TERMULO_TRIG_VARIANT
+
+#ifndef TERMULO_TRIG_FMA_VARIANT
+#ifdef TERMULO_TRIG_DISPATCH
+namespace fused {
+double Sin(double x);
+double Cos(double x);
+double Tan(double x);
+double Asin(double x);
+double Acos(double x);
+double Atan(double x);
+}  // namespace fused
+
+namespace {
+bool HasFma() {
+  static const bool has = __builtin_cpu_supports("fma") != 0;
+  return has;
+}
+}  // namespace
+#define TERMULO_TRIG_CHOOSE(name) (HasFma() ? fused::name(x) : plain::name(x))
+#else
+#define TERMULO_TRIG_CHOOSE(name) plain::name(x)
+#endif
+
+double Sin(double x) { return TERMULO_TRIG_CHOOSE(Sin); }
+double Cos(double x) { return TERMULO_TRIG_CHOOSE(Cos); }
+double Tan(double x) { return TERMULO_TRIG_CHOOSE(Tan); }
+double Asin(double x) { return TERMULO_TRIG_CHOOSE(Asin); }
+double Acos(double x) { return TERMULO_TRIG_CHOOSE(Acos); }
+double Atan(double x) { return TERMULO_TRIG_CHOOSE(Atan); }
+#undef TERMULO_TRIG_CHOOSE
+#endif
 
 }  // namespace termulo::math
