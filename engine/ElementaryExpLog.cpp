@@ -715,10 +715,12 @@ bool FinishScaled(Scaled v, double bound, double& result) {
 // roundings (2^-60.5), Th p (2^-61.5), the left-out tail p (2^-61.4) and the rounding of
 // lo +- bound in the test (2^-61.4): 2^-58.8 together, bound 2^-58. About 3 % of the arguments
 // fail the test and go on to ExpCore; subnormal results go there too.
-bool ExpFast(double x, double& result) {
+// With a double-double argument x + xl (|xl| <= ulp(x)), one more rounding of r, and the
+// argument's own error `error` (relative in the result), the bound grows to 1.44 * 2^-58 + error.
+bool ExpFast(double x, double xl, double error, double& result) {
   const double kd = (x * k128OverLn2 + 0x1.8p52) - 0x1.8p52;
   const int k = static_cast<int>(kd);
-  const double r = (x - kd * kLn2Over128High) - kd * kLn2Over128Mid;
+  const double r = ((x - kd * kLn2Over128High) - kd * kLn2Over128Mid) + xl;
   const double r2 = r * r;
   const double p =
       kExp2Tail[k & 127] +
@@ -728,7 +730,8 @@ bool ExpFast(double x, double& result) {
   const double th = kExp2Table[k & 127].hi;
   const int exponent = k >> 7;
   double rounded = 0;
-  if (exponent < -1021 || !RoundsSurely(th, th * p, th * 0x1p-58, rounded)) return false;
+  const double bound = th * (xl == 0 ? 0x1p-58 : 0x1.7p-58 + error);
+  if (exponent < -1021 || !RoundsSurely(th, th * p, bound, rounded)) return false;
   result =
       exponent <= 1023 ? rounded * PowerOfTwo(exponent) : rounded * PowerOfTwo(exponent - 1) * 2;
   return true;
@@ -795,6 +798,40 @@ LogResult LogCore(double a) {
       0x1p-51 * std::fabs(cube) + 0x1p-94 * std::fabs(ed) + 0x1p-100 * std::fabs(s3.hi);
   const DoubleDouble sum = FastTwoSum(s3.hi, lo);
   return {sum.hi, sum.lo, error};
+}
+
+// The first, cheap try of ln a = hi + lo (lo not normalised, below 2^-18) for a normal a > 0,
+// not 1, with an error bound: the reduction of LogCore with r
+// exact as rh + rl (unnormalised, |rl| <= 2^-53), then
+//   ln a = E ln2 + ln c + rh + rl (1 - rh) + rh^2 (-1/2 + rh/3 - ... - rh^6/8)
+// in plain double but for the two leading sums. The polynomial's value is below 2^-18.8 and has
+// a relative error below 2^-51.4, the sums of the low parts six roundings of at most
+// 2^-53 rh^2 each: 2^-50 rh^2 covers both twice. To it come E ln2 (2^-94 |E|) and the table
+// and the last roundings (2^-99 of |ln c| and of the result).
+LogResult LogFast(double a) {
+  const std::uint64_t bits = BitsOf(a);
+  int e = static_cast<int>(bits >> 52) - 1023;
+  const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
+  const auto i = static_cast<int>((fraction + (1ULL << 43)) >> 44);
+  if (i >= 106) ++e;
+  const double m = FromBits(fraction | 0x3ff0000000000000ULL);
+  const LogEntry& entry = kLogTable[i];
+  const DoubleDouble product = TwoProductShort(m, entry.inverse);
+  const double rh = product.hi - 1;
+  const double rl = product.lo;
+  const double r2 = rh * rh;
+  const double p =
+      r2 *
+      (-0.5 + rh * (0x1.5555555555555p-2 +
+                    rh * (-0.25 + rh * (0.2 + rh * (-0x1.5555555555555p-3 +
+                                                    rh * (0x1.2492492492492p-3 + rh * -0.125))))));
+  const double ed = e;
+  const DoubleDouble s1 = FastTwoSum(ed * kLn2High, entry.logHigh);
+  const DoubleDouble s2 = FastTwoSum(s1.hi, rh);
+  const double lo = (s1.lo + s2.lo) + ((ed * kLn2Low + entry.logLow) + ((rl - rl * rh) + p));
+  const double bound = 0x1p-50 * r2 + 0x1p-94 * std::fabs(ed) +
+                       0x1p-99 * (std::fabs(entry.logHigh) + std::fabs(s2.hi));
+  return {s2.hi, lo, bound};
 }
 
 double LogSlow(double x, const LogResult& approximation) {
@@ -878,7 +915,7 @@ Hyperbolic HyperbolicCore(double a) {
 // e^a / 2 for 26 < a <= 710.5, where e^-a is below 2^-75 of the result: cosh and sinh both.
 bool HalfExp(double a, double& result) {
   // The cheap try leaves out e^-a, 2^-75 of the result, within its bound's margin.
-  if (a < 709 && ExpFast(a, result)) {
+  if (a < 709 && ExpFast(a, 0, 0, result)) {
     result *= 0.5;  // exact: the result is at least 2^37 and finite
     return true;
   }
@@ -976,7 +1013,7 @@ double Exp(double x) {
   if (x > 709.79) return kInfinity;
   if (x < -745.2) return 0;
   double result = 0;
-  if (ExpFast(x, result)) return result;
+  if (ExpFast(x, 0, 0, result)) return result;
   if (FinishScaled(ExpCore(x, 0), kExpBound, result)) return result;
   return ExpSlow(x);
 }
@@ -987,8 +1024,12 @@ double Log(double x) {
   if (x < 0) return kInvalidNaN;
   if (x == kInfinity) return x;
   if (x == 1) return 0;
-  const LogResult log = LogCore(x);
   double result = 0;
+  if (x >= 0x1p-1022) {
+    const LogResult fast = LogFast(x);
+    if (RoundsSurely(fast.hi, fast.lo, fast.error, result)) return result;
+  }
+  const LogResult log = LogCore(x);
   if (RoundsSurely(log.hi, log.lo, log.error, result)) return result;
   return LogSlow(x, log);
 }
@@ -999,11 +1040,19 @@ double Log10(double x) {
   if (x < 0) return kPositiveNaN;
   if (x == kInfinity) return x;
   if (x == 1) return 0;
+  double result = 0;
+  if (x >= 0x1p-1022) {
+    // The product adds 2^-102 of the result and the rounding of lo / ln 10, 2^-53 |lo|.
+    const LogResult fast = LogFast(x);
+    const DoubleDouble value = Multiply(DoubleDouble{fast.hi, fast.lo}, kInverseLn10);
+    const double bound =
+        0.44 * fast.error + 0x1p-52 * std::fabs(fast.lo) + 0x1p-100 * std::fabs(value.hi);
+    if (RoundsSurely(value.hi, value.lo, bound, result)) return result;
+  }
   const LogResult log = LogCore(x);
   // The product's own error is 2^-102 relative.
   const DoubleDouble value = Multiply(DoubleDouble{log.hi, log.lo}, kInverseLn10);
   const double bound = 0.44 * log.error + 0x1p-100 * std::fabs(value.hi);
-  double result = 0;
   if (RoundsSurely(value.hi, value.lo, bound, result)) return result;
   return Log10Slow(x, log);
 }
@@ -1086,6 +1135,23 @@ double Power(double x, double y) {
   }
   const double a = std::fabs(x);
   if (a == 1) return negative ? -1.0 : 1.0;
+  if (a >= 0x1p-1022) {
+    // The cheap tries of ln and exp: z = y ln a = zh + zl with the error y error(ln) and the
+    // rounding of y lo (2^-52 |y lo|), relative in e^z.
+    const LogResult fast = LogFast(a);
+    const double guess = y * fast.hi;
+    if (std::fabs(guess) < 700 && std::fabs(guess) > 0x1p-40) {
+      const DoubleDouble product = TwoProduct(y, fast.hi);
+      const double yLow = y * fast.lo;
+      const double zError = std::fabs(y) * fast.error + 0x1p-52 * std::fabs(yLow);
+      double result = 0;
+      // y lo is up to 2^-8 of z: normalised, so that the reduction of ExpFast applies.
+      const DoubleDouble z = FastTwoSum(product.hi, product.lo + yLow);
+      if (ExpFast(z.hi, z.lo, 1.01 * zError, result)) {
+        return negative ? -result : result;
+      }
+    }
+  }
   const LogResult log = LogCore(a);
   const double guess = y * log.hi;
   double result = 0;
