@@ -730,7 +730,8 @@ bool ExpFast(double x, double xl, double error, double& result) {
   const double th = kExp2Table[k & 127].hi;
   const int exponent = k >> 7;
   double rounded = 0;
-  const double bound = th * (xl == 0 ? 0x1p-58 : 0x1.7p-58 + error);
+  // A call for x^y always has an error (of ln), even where xl happens to be 0.
+  const double bound = th * (error == 0 ? 0x1p-58 : 0x1.7p-58 + error);
   if (exponent < -1021 || !RoundsSurely(th, th * p, bound, rounded)) return false;
   result =
       exponent <= 1023 ? rounded * PowerOfTwo(exponent) : rounded * PowerOfTwo(exponent - 1) * 2;
@@ -912,6 +913,32 @@ Hyperbolic HyperbolicCore(double a) {
   return result;
 }
 
+// The cheap try of cosh a or sinh a (`sine`) for 3 <= a <= 26: (e^a +- e^-a)/2 with e^a from
+// the terms of ExpFast, 2^q Th (1 + P), and e^-a = 2^-q / (Th + Th P) in plain double, which is
+// below 2^-8.6 of e^a: its relative error 2^-52 (the division, the rounding of Th + Th P and the
+// error of e^a) adds 2^-51 of it to the bound; the larger lo, rounded twice more, makes the
+// bound of ExpFast 2^-58.3, taken as 1.5 * 2^-58.
+bool HyperbolicFast(double a, bool sine, double& result) {
+  const double kd = (a * k128OverLn2 + 0x1.8p52) - 0x1.8p52;
+  const int k = static_cast<int>(kd);
+  const double r = (a - kd * kLn2Over128High) - kd * kLn2Over128Mid;
+  const double r2 = r * r;
+  const double p =
+      kExp2Tail[k & 127] +
+      (r +
+       (r2 * (0.5 + r * 0x1.5555555555555p-3) +
+        r2 * r2 * (0x1.5555555555555p-5 + r * (0x1.1111111111111p-7 + r * 0x1.6c16c16c16c17p-10))));
+  const double th = kExp2Table[k & 127].hi;
+  const int exponent = k >> 7;
+  const double up = th * p;
+  const double down = PowerOfTwo(-2 * exponent) / (th + up);
+  const double lo = sine ? up - down : up + down;
+  double rounded = 0;
+  if (!RoundsSurely(th, lo, th * 0x1.8p-58 + down * 0x1p-51, rounded)) return false;
+  result = rounded * PowerOfTwo(exponent - 1);
+  return true;
+}
+
 // e^a / 2 for 26 < a <= 710.5, where e^-a is below 2^-75 of the result: cosh and sinh both.
 bool HalfExp(double a, double& result) {
   // The cheap try leaves out e^-a, 2^-75 of the result, within its bound's margin.
@@ -1067,7 +1094,7 @@ double Sinh(double x) {
   double result = 0;
   if (a > 26) {
     if (!HalfExp(a, result)) result = HyperbolicSlow(a, true, false);
-  } else {
+  } else if (a < 3 || !HyperbolicFast(a, true, result)) {
     const DoubleDouble value = HyperbolicCore(a).sinh;
     if (!RoundsSurely(value.hi, value.lo, kHyperbolicBound * value.hi, result)) {
       result = HyperbolicSlow(a, true, false);
@@ -1087,6 +1114,7 @@ double Cosh(double x) {
     if (!HalfExp(a, result)) result = HyperbolicSlow(a, false, false);
     return result;
   }
+  if (a >= 3 && HyperbolicFast(a, false, result)) return result;
   const DoubleDouble value = HyperbolicCore(a).cosh;
   if (RoundsSurely(value.hi, value.lo, kHyperbolicBound * value.hi, result)) return result;
   return HyperbolicSlow(a, false, false);
