@@ -738,6 +738,17 @@ bool ExpFast(double x, double xl, double error, double& result) {
   return true;
 }
 
+// e^x for |x| < 2^-30 as 1 + x + x^2 (1/2 + x/6 + x^2/24), truncation below 2^-156: the sum
+// 1 + x exact as a double-double, the rest with a relative error of 2^-52. Near x = 2^-53, where
+// e^x lies within 2^-100 of a midpoint, the general paths cannot decide; this one can, down to
+// the 2^-105 of the double-double itself (the term 2^-52 |lo| of the bound).
+bool ExpTiny(double x, double& result) {
+  const DoubleDouble s = FastTwoSum(1, x);
+  const double x2 = x * x;
+  const double lo = s.lo + x2 * (0.5 + x * (0x1.5555555555555p-3 + x * 0x1.5555555555555p-5));
+  return RoundsSurely(s.hi, lo, 0x1p-51 * x2 + 0x1p-52 * std::fabs(lo) + 0x1p-150, result);
+}
+
 double ExpSlow(double x) {
   TERMULO_NOTE_SLOW_PATH();
   return ExpMultiPrecision(MultiPrecision(x)).ToDouble();
@@ -939,6 +950,27 @@ bool HyperbolicFast(double a, bool sine, double& result) {
   return true;
 }
 
+// The cheap try of tanh a for 3 <= a <= 19.1: 1 - d with d = 2 / (e^2a + 1) below 2^-7.6, e^2a
+// from the terms of ExpFast rounded to a double. d's relative error is below 2^-51.3 (ExpFast's
+// 2^-58.8, the roundings of Th + Th P, of + 1 and of the division), 2^-58.9 absolutely, and the
+// rounding of -d +- bound in the test adds 2^-60.7: d 2^-50 covers both with a margin of 2.5.
+bool TanhFast(double a, double& result) {
+  const double x = 2 * a;
+  const double kd = (x * k128OverLn2 + 0x1.8p52) - 0x1.8p52;
+  const int k = static_cast<int>(kd);
+  const double r = (x - kd * kLn2Over128High) - kd * kLn2Over128Mid;
+  const double r2 = r * r;
+  const double p =
+      kExp2Tail[k & 127] +
+      (r +
+       (r2 * (0.5 + r * 0x1.5555555555555p-3) +
+        r2 * r2 * (0x1.5555555555555p-5 + r * (0x1.1111111111111p-7 + r * 0x1.6c16c16c16c17p-10))));
+  const double th = kExp2Table[k & 127].hi;
+  const double e2a = (th + th * p) * PowerOfTwo(k >> 7);
+  const double d = 2 / (e2a + 1);
+  return RoundsSurely(1, -d, d * 0x1p-50 + 0x1p-60, result);
+}
+
 // e^a / 2 for 26 < a <= 710.5, where e^-a is below 2^-75 of the result: cosh and sinh both.
 bool HalfExp(double a, double& result) {
   // The cheap try leaves out e^-a, 2^-75 of the result, within its bound's margin.
@@ -1040,6 +1072,10 @@ double Exp(double x) {
   if (x > 709.79) return kInfinity;
   if (x < -745.2) return 0;
   double result = 0;
+  if (std::fabs(x) < 0x1p-30) {
+    if (ExpTiny(x, result)) return result;
+    return ExpSlow(x);
+  }
   if (ExpFast(x, 0, 0, result)) return result;
   if (FinishScaled(ExpCore(x, 0), kExpBound, result)) return result;
   return ExpSlow(x);
@@ -1127,11 +1163,13 @@ double Tanh(double x) {
   // from 19.1 on, where tanh a rounds to 1.
   if (a < 0x1p-27) return x;
   if (a > 19.1) return x > 0 ? 1.0 : -1.0;
-  const Hyperbolic h = HyperbolicCore(a);
-  const DoubleDouble value = Divide(h.sinh, h.cosh);
   double result = 0;
-  if (!RoundsSurely(value.hi, value.lo, 2 * kHyperbolicBound * value.hi, result)) {
-    result = HyperbolicSlow(a, true, true);
+  if (a < 3 || !TanhFast(a, result)) {
+    const Hyperbolic h = HyperbolicCore(a);
+    const DoubleDouble value = Divide(h.sinh, h.cosh);
+    if (!RoundsSurely(value.hi, value.lo, 2 * kHyperbolicBound * value.hi, result)) {
+      result = HyperbolicSlow(a, true, true);
+    }
   }
   return x < 0 ? -result : result;
 }
