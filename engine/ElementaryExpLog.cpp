@@ -599,11 +599,22 @@ MultiPrecision Ln2() { return MultiPrecision::FromLimbs(false, kLn2Exponent, kLn
 // of its series, squared 12 times (each squaring doubles the relative error: 2^-254 * 2^12 at
 // most, with the roundings).
 MultiPrecision ExpMultiPrecision(const MultiPrecision& z) {
+  const MultiPrecision one = MultiPrecision::FromInteger(1);
+  if (std::fabs(z.Approximate()) < 0x1p-20) {
+    // Small arguments (the hard cases near 2^-53 among them) by the series itself, until its
+    // terms fall below 2^-252: a few terms instead of the reduction's dozens of products.
+    MultiPrecision term = z;
+    MultiPrecision sum = one + z;
+    for (std::uint32_t n = 2; !term.IsZero() && term.Exponent() > -252; ++n) {
+      term = (term * z).DivideSmall(n);
+      sum = sum + term;
+    }
+    return sum;
+  }
   const double k = std::round(z.Approximate() * 1.4426950408889634);
   const auto count = static_cast<std::uint32_t>(std::fabs(k));
   const MultiPrecision multiple = Ln2().MultiplySmall(count);
   const MultiPrecision r = (k < 0 ? z + multiple : z - multiple).ScaleByPowerOfTwo(-12);
-  const MultiPrecision one = MultiPrecision::FromInteger(1);
   MultiPrecision sum = one;
   for (std::uint32_t n = 19; n >= 1; --n) sum = one + (sum * r).DivideSmall(n);
   for (int i = 0; i < 12; ++i) sum = sum * sum;
@@ -612,8 +623,22 @@ MultiPrecision ExpMultiPrecision(const MultiPrecision& z) {
 
 // ln a for a finite a > 0, from an approximation y0 = high + low good to 2^-60: with
 // t = a e^-y0 - 1 (about 2^-60), ln a = y0 + ln(1 + t) = y0 + t - t^2/2 + t^3/3, the next term
-// below 2^-240. Absolute error below 2^-234 (that of e^-y0).
+// below 2^-240. Absolute error below 2^-234 (that of e^-y0); near 1 relative, below 2^-250.
 MultiPrecision LogMultiPrecision(double a, double high, double low) {
+  const double near = a - 1;  // exact near 1 (Sterbenz)
+  if (std::fabs(near) < 0x1p-20) {
+    // ln(1 + t) = t - t^2/2 + t^3/3 - ..., until the terms fall below 2^-252 |t|: near 1, where
+    // the hardest cases of ln lie, a few terms instead of an exponential.
+    const MultiPrecision tt(near);
+    MultiPrecision power = tt;
+    MultiPrecision sum = tt;
+    for (std::uint32_t n = 2; !power.IsZero() && power.Exponent() > tt.Exponent() - 252; ++n) {
+      power = power * tt;
+      const MultiPrecision term = power.DivideSmall(n);
+      sum = n % 2 == 0 ? sum - term : sum + term;
+    }
+    return sum;
+  }
   const MultiPrecision y0 = MultiPrecision(high) + MultiPrecision(low);
   const MultiPrecision t =
       MultiPrecision(a) * ExpMultiPrecision(-y0) - MultiPrecision::FromInteger(1);
@@ -715,10 +740,12 @@ bool FinishScaled(Scaled v, double bound, double& result) {
 // roundings (2^-60.5), Th p (2^-61.5), the left-out tail p (2^-61.4) and the rounding of
 // lo +- bound in the test (2^-61.4): 2^-58.8 together, bound 2^-58. About 3 % of the arguments
 // fail the test and go on to ExpCore; subnormal results go there too.
-bool ExpFast(double x, double& result) {
+// With a double-double argument x + xl (|xl| <= ulp(x)), one more rounding of r, and the
+// argument's own error `error` (relative in the result), the bound grows to 1.44 * 2^-58 + error.
+bool ExpFast(double x, double xl, double error, double& result) {
   const double kd = (x * k128OverLn2 + 0x1.8p52) - 0x1.8p52;
   const int k = static_cast<int>(kd);
-  const double r = (x - kd * kLn2Over128High) - kd * kLn2Over128Mid;
+  const double r = ((x - kd * kLn2Over128High) - kd * kLn2Over128Mid) + xl;
   const double r2 = r * r;
   const double p =
       kExp2Tail[k & 127] +
@@ -728,10 +755,23 @@ bool ExpFast(double x, double& result) {
   const double th = kExp2Table[k & 127].hi;
   const int exponent = k >> 7;
   double rounded = 0;
-  if (exponent < -1021 || !RoundsSurely(th, th * p, th * 0x1p-58, rounded)) return false;
+  // A call for x^y always has an error (of ln), even where xl happens to be 0.
+  const double bound = th * (error == 0 ? 0x1p-58 : 0x1.7p-58 + error);
+  if (exponent < -1021 || !RoundsSurely(th, th * p, bound, rounded)) return false;
   result =
       exponent <= 1023 ? rounded * PowerOfTwo(exponent) : rounded * PowerOfTwo(exponent - 1) * 2;
   return true;
+}
+
+// e^x for |x| < 2^-30 as 1 + x + x^2 (1/2 + x/6 + x^2/24), truncation below 2^-156: the sum
+// 1 + x exact as a double-double, the rest with a relative error of 2^-52. Near x = 2^-53, where
+// e^x lies within 2^-100 of a midpoint, the general paths cannot decide; this one can, down to
+// the 2^-105 of the double-double itself (the term 2^-52 |lo| of the bound).
+bool ExpTiny(double x, double& result) {
+  const DoubleDouble s = FastTwoSum(1, x);
+  const double x2 = x * x;
+  const double lo = s.lo + x2 * (0.5 + x * (0x1.5555555555555p-3 + x * 0x1.5555555555555p-5));
+  return RoundsSurely(s.hi, lo, 0x1p-51 * x2 + 0x1p-52 * std::fabs(lo) + 0x1p-150, result);
 }
 
 double ExpSlow(double x) {
@@ -795,6 +835,40 @@ LogResult LogCore(double a) {
       0x1p-51 * std::fabs(cube) + 0x1p-94 * std::fabs(ed) + 0x1p-100 * std::fabs(s3.hi);
   const DoubleDouble sum = FastTwoSum(s3.hi, lo);
   return {sum.hi, sum.lo, error};
+}
+
+// The first, cheap try of ln a = hi + lo (lo not normalised, below 2^-18) for a normal a > 0,
+// not 1, with an error bound: the reduction of LogCore with r
+// exact as rh + rl (unnormalised, |rl| <= 2^-53), then
+//   ln a = E ln2 + ln c + rh + rl (1 - rh) + rh^2 (-1/2 + rh/3 - ... - rh^6/8)
+// in plain double but for the two leading sums. The polynomial's value is below 2^-18.8 and has
+// a relative error below 2^-51.4, the sums of the low parts six roundings of at most
+// 2^-53 rh^2 each: 2^-50 rh^2 covers both twice. To it come E ln2 (2^-94 |E|) and the table
+// and the last roundings (2^-99 of |ln c| and of the result).
+LogResult LogFast(double a) {
+  const std::uint64_t bits = BitsOf(a);
+  int e = static_cast<int>(bits >> 52) - 1023;
+  const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
+  const auto i = static_cast<int>((fraction + (1ULL << 43)) >> 44);
+  if (i >= 106) ++e;
+  const double m = FromBits(fraction | 0x3ff0000000000000ULL);
+  const LogEntry& entry = kLogTable[i];
+  const DoubleDouble product = TwoProductShort(m, entry.inverse);
+  const double rh = product.hi - 1;
+  const double rl = product.lo;
+  const double r2 = rh * rh;
+  const double p =
+      r2 *
+      (-0.5 + rh * (0x1.5555555555555p-2 +
+                    rh * (-0.25 + rh * (0.2 + rh * (-0x1.5555555555555p-3 +
+                                                    rh * (0x1.2492492492492p-3 + rh * -0.125))))));
+  const double ed = e;
+  const DoubleDouble s1 = FastTwoSum(ed * kLn2High, entry.logHigh);
+  const DoubleDouble s2 = FastTwoSum(s1.hi, rh);
+  const double lo = (s1.lo + s2.lo) + ((ed * kLn2Low + entry.logLow) + ((rl - rl * rh) + p));
+  const double bound = 0x1p-50 * r2 + 0x1p-94 * std::fabs(ed) +
+                       0x1p-99 * (std::fabs(entry.logHigh) + std::fabs(s2.hi));
+  return {s2.hi, lo, bound};
 }
 
 double LogSlow(double x, const LogResult& approximation) {
@@ -875,10 +949,57 @@ Hyperbolic HyperbolicCore(double a) {
   return result;
 }
 
+// The cheap try of cosh a or sinh a (`sine`) for 3 <= a <= 26: (e^a +- e^-a)/2 with e^a from
+// the terms of ExpFast, 2^q Th (1 + P), and e^-a = 2^-q / (Th + Th P) in plain double, which is
+// below 2^-8.6 of e^a: its relative error 2^-52 (the division, the rounding of Th + Th P and the
+// error of e^a) adds 2^-51 of it to the bound; the larger lo, rounded twice more, makes the
+// bound of ExpFast 2^-58.3, taken as 1.5 * 2^-58.
+bool HyperbolicFast(double a, bool sine, double& result) {
+  const double kd = (a * k128OverLn2 + 0x1.8p52) - 0x1.8p52;
+  const int k = static_cast<int>(kd);
+  const double r = (a - kd * kLn2Over128High) - kd * kLn2Over128Mid;
+  const double r2 = r * r;
+  const double p =
+      kExp2Tail[k & 127] +
+      (r +
+       (r2 * (0.5 + r * 0x1.5555555555555p-3) +
+        r2 * r2 * (0x1.5555555555555p-5 + r * (0x1.1111111111111p-7 + r * 0x1.6c16c16c16c17p-10))));
+  const double th = kExp2Table[k & 127].hi;
+  const int exponent = k >> 7;
+  const double up = th * p;
+  const double down = PowerOfTwo(-2 * exponent) / (th + up);
+  const double lo = sine ? up - down : up + down;
+  double rounded = 0;
+  if (!RoundsSurely(th, lo, th * 0x1.8p-58 + down * 0x1p-51, rounded)) return false;
+  result = rounded * PowerOfTwo(exponent - 1);
+  return true;
+}
+
+// The cheap try of tanh a for 3 <= a <= 19.1: 1 - d with d = 2 / (e^2a + 1) below 2^-7.6, e^2a
+// from the terms of ExpFast rounded to a double. d's relative error is below 2^-51.3 (ExpFast's
+// 2^-58.8, the roundings of Th + Th P, of + 1 and of the division), 2^-58.9 absolutely, and the
+// rounding of -d +- bound in the test adds 2^-60.7: d 2^-50 covers both with a margin of 2.5.
+bool TanhFast(double a, double& result) {
+  const double x = 2 * a;
+  const double kd = (x * k128OverLn2 + 0x1.8p52) - 0x1.8p52;
+  const int k = static_cast<int>(kd);
+  const double r = (x - kd * kLn2Over128High) - kd * kLn2Over128Mid;
+  const double r2 = r * r;
+  const double p =
+      kExp2Tail[k & 127] +
+      (r +
+       (r2 * (0.5 + r * 0x1.5555555555555p-3) +
+        r2 * r2 * (0x1.5555555555555p-5 + r * (0x1.1111111111111p-7 + r * 0x1.6c16c16c16c17p-10))));
+  const double th = kExp2Table[k & 127].hi;
+  const double e2a = (th + th * p) * PowerOfTwo(k >> 7);
+  const double d = 2 / (e2a + 1);
+  return RoundsSurely(1, -d, d * 0x1p-50 + 0x1p-60, result);
+}
+
 // e^a / 2 for 26 < a <= 710.5, where e^-a is below 2^-75 of the result: cosh and sinh both.
 bool HalfExp(double a, double& result) {
   // The cheap try leaves out e^-a, 2^-75 of the result, within its bound's margin.
-  if (a < 709 && ExpFast(a, result)) {
+  if (a < 709 && ExpFast(a, 0, 0, result)) {
     result *= 0.5;  // exact: the result is at least 2^37 and finite
     return true;
   }
@@ -976,7 +1097,11 @@ double Exp(double x) {
   if (x > 709.79) return kInfinity;
   if (x < -745.2) return 0;
   double result = 0;
-  if (ExpFast(x, result)) return result;
+  if (std::fabs(x) < 0x1p-30) {
+    if (ExpTiny(x, result)) return result;
+    return ExpSlow(x);
+  }
+  if (ExpFast(x, 0, 0, result)) return result;
   if (FinishScaled(ExpCore(x, 0), kExpBound, result)) return result;
   return ExpSlow(x);
 }
@@ -987,8 +1112,12 @@ double Log(double x) {
   if (x < 0) return kInvalidNaN;
   if (x == kInfinity) return x;
   if (x == 1) return 0;
-  const LogResult log = LogCore(x);
   double result = 0;
+  if (x >= 0x1p-1022) {
+    const LogResult fast = LogFast(x);
+    if (RoundsSurely(fast.hi, fast.lo, fast.error, result)) return result;
+  }
+  const LogResult log = LogCore(x);
   if (RoundsSurely(log.hi, log.lo, log.error, result)) return result;
   return LogSlow(x, log);
 }
@@ -999,11 +1128,19 @@ double Log10(double x) {
   if (x < 0) return kPositiveNaN;
   if (x == kInfinity) return x;
   if (x == 1) return 0;
+  double result = 0;
+  if (x >= 0x1p-1022) {
+    // The product adds 2^-102 of the result and the rounding of lo / ln 10, 2^-53 |lo|.
+    const LogResult fast = LogFast(x);
+    const DoubleDouble value = Multiply(DoubleDouble{fast.hi, fast.lo}, kInverseLn10);
+    const double bound =
+        0.44 * fast.error + 0x1p-52 * std::fabs(fast.lo) + 0x1p-100 * std::fabs(value.hi);
+    if (RoundsSurely(value.hi, value.lo, bound, result)) return result;
+  }
   const LogResult log = LogCore(x);
   // The product's own error is 2^-102 relative.
   const DoubleDouble value = Multiply(DoubleDouble{log.hi, log.lo}, kInverseLn10);
   const double bound = 0.44 * log.error + 0x1p-100 * std::fabs(value.hi);
-  double result = 0;
   if (RoundsSurely(value.hi, value.lo, bound, result)) return result;
   return Log10Slow(x, log);
 }
@@ -1018,7 +1155,7 @@ double Sinh(double x) {
   double result = 0;
   if (a > 26) {
     if (!HalfExp(a, result)) result = HyperbolicSlow(a, true, false);
-  } else {
+  } else if (a < 3 || !HyperbolicFast(a, true, result)) {
     const DoubleDouble value = HyperbolicCore(a).sinh;
     if (!RoundsSurely(value.hi, value.lo, kHyperbolicBound * value.hi, result)) {
       result = HyperbolicSlow(a, true, false);
@@ -1038,6 +1175,7 @@ double Cosh(double x) {
     if (!HalfExp(a, result)) result = HyperbolicSlow(a, false, false);
     return result;
   }
+  if (a >= 3 && HyperbolicFast(a, false, result)) return result;
   const DoubleDouble value = HyperbolicCore(a).cosh;
   if (RoundsSurely(value.hi, value.lo, kHyperbolicBound * value.hi, result)) return result;
   return HyperbolicSlow(a, false, false);
@@ -1050,11 +1188,13 @@ double Tanh(double x) {
   // from 19.1 on, where tanh a rounds to 1.
   if (a < 0x1p-27) return x;
   if (a > 19.1) return x > 0 ? 1.0 : -1.0;
-  const Hyperbolic h = HyperbolicCore(a);
-  const DoubleDouble value = Divide(h.sinh, h.cosh);
   double result = 0;
-  if (!RoundsSurely(value.hi, value.lo, 2 * kHyperbolicBound * value.hi, result)) {
-    result = HyperbolicSlow(a, true, true);
+  if (a < 3 || !TanhFast(a, result)) {
+    const Hyperbolic h = HyperbolicCore(a);
+    const DoubleDouble value = Divide(h.sinh, h.cosh);
+    if (!RoundsSurely(value.hi, value.lo, 2 * kHyperbolicBound * value.hi, result)) {
+      result = HyperbolicSlow(a, true, true);
+    }
   }
   return x < 0 ? -result : result;
 }
@@ -1086,6 +1226,23 @@ double Power(double x, double y) {
   }
   const double a = std::fabs(x);
   if (a == 1) return negative ? -1.0 : 1.0;
+  if (a >= 0x1p-1022) {
+    // The cheap tries of ln and exp: z = y ln a = zh + zl with the error y error(ln) and the
+    // rounding of y lo (2^-52 |y lo|), relative in e^z.
+    const LogResult fast = LogFast(a);
+    const double guess = y * fast.hi;
+    if (std::fabs(guess) < 700 && std::fabs(guess) > 0x1p-40) {
+      const DoubleDouble product = TwoProduct(y, fast.hi);
+      const double yLow = y * fast.lo;
+      const double zError = std::fabs(y) * fast.error + 0x1p-52 * std::fabs(yLow);
+      double result = 0;
+      // y lo is up to 2^-8 of z: normalised, so that the reduction of ExpFast applies.
+      const DoubleDouble z = FastTwoSum(product.hi, product.lo + yLow);
+      if (ExpFast(z.hi, z.lo, 1.01 * zError, result)) {
+        return negative ? -result : result;
+      }
+    }
+  }
   const LogResult log = LogCore(a);
   const double guess = y * log.hi;
   double result = 0;

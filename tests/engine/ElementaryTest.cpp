@@ -675,8 +675,8 @@ TEST(ElementaryTest, PowerAgreesWithTheCLibraryOnRandomArguments) {
 #endif
 
 // x^y whose exact value is a double or lies exactly halfway between two: the first must come out
-// as it is, the second rounded to the even neighbour, subnormal and overflowing ones included.
-// No error bound decides a tie, so these need the exact arithmetic behind the slow path.
+// as it is, the second rounded to the even neighbour, subnormal ones included. No error bound
+// decides a tie, so these need the exact arithmetic behind the slow path. And a hard case.
 TEST(ElementaryTest, PowerExactResultsAndTies) {
   struct Case {
     double x;
@@ -704,6 +704,9 @@ TEST(ElementaryTest, PowerExactResultsAndTies) {
       {65537.0, 3.0, 0x1.000300030001p+48},
       // 10^-2 is no double: the nearest one.
       {10.0, -2.0, 0.01},
+      // y ln x happened to be a single double here, which once let a cheap try forget the error
+      // of ln x (0.62 ulp off).
+      {0x1.007e2c9e90324p+0, -0x1.5978adef3fc17p+18, 0x1.44ae092b0db87p-982},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(Same(termulo::math::Power(c.x, c.y), c.value))
