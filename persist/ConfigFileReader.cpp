@@ -50,7 +50,7 @@ bool ConfigFileReader::Read(const std::string& path, Handler& handler) {
   sectionSeen = false;
   atFileStart = true;
   markedFirstHeader = false;
-  failure.clear();
+  failure = {};
 
   FileReader file;
   if (!file.Open(path)) {
@@ -132,7 +132,8 @@ bool ConfigFileReader::ProcessLine(std::string_view line, Handler& handler) {
   line = TrimRight(TrimLeft(line));
 
   if (line.find('[') != std::string_view::npos) {
-    if (line.find(']') == std::string_view::npos) return Stop("section header without \"]\"");
+    if (line.find(']') == std::string_view::npos)
+      return Stop(StateFailureKind::HeaderWithoutBracket);
     // Whatever the first and the last character are, they frame the name.
     const std::string_view name = line.substr(1, line.size() - 2);
     if (marked) markedFirstHeader = true;
@@ -144,11 +145,11 @@ bool ConfigFileReader::ProcessLine(std::string_view line, Handler& handler) {
     return true;
   }
 
-  if (!sectionSeen) return Stop("key before the first section header");
+  if (!sectionSeen) return Stop(StateFailureKind::KeyBeforeSection);
   // A line of white space is neither a header nor a key line.
-  if (line.empty()) return Stop("white space only");
+  if (line.empty()) return Stop(StateFailureKind::WhiteSpaceOnly);
   const std::size_t equals = line.find('=');
-  if (equals == std::string_view::npos) return Stop("no \"=\" in the line");
+  if (equals == std::string_view::npos) return Stop(StateFailureKind::NoEquals);
   const std::string_view key = TrimRight(line.substr(0, equals));
   const std::string_view value = TrimLeft(line.substr(equals + 1));
   Dump("  ");
@@ -160,9 +161,10 @@ bool ConfigFileReader::ProcessLine(std::string_view line, Handler& handler) {
   return true;
 }
 
-bool ConfigFileReader::Stop(std::string_view reason) {
-  failure = "line " + std::to_string(lineNumber) + ": ";
-  failure.append(reason);
+bool ConfigFileReader::Stop(StateFailureKind kind) {
+  failure = {};
+  failure.kind = kind;
+  failure.line = lineNumber;
   return false;
 }
 

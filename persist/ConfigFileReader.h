@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "StateFailure.h"
+
 namespace termulo {
 
 class FileReader;
@@ -36,10 +38,10 @@ class ConfigFileReader {
   // stopped the read; what came before the failing line has been handed on.
   bool Read(const std::string& path, Handler& handler);
 
-  // Why the last Read returned false: the system's reason when the file could not be opened or
-  // read, else "line N: " and what was wrong with the line that stopped the read. Empty after
-  // true.
-  const std::string& Failure() const { return failure; }
+  // Why the last Read returned false: what the file system said when the file could not be
+  // opened or read, else the line that stopped the read and what was wrong with it. Kind None
+  // after true.
+  const StateFailure& Failure() const { return failure; }
   // Whether the file of the last Read began with a UTF-8 byte-order mark in front of a section
   // header: the mark is skipped, and is no part of the first section's name.
   bool MarkedFirstHeader() const { return markedFirstHeader; }
@@ -51,7 +53,7 @@ class ConfigFileReader {
   bool ProcessPieces(std::string_view line, Handler& handler);
   // False when the line stops the read; `failure` then says why.
   bool ProcessLine(std::string_view line, Handler& handler);
-  bool Stop(std::string_view reason);
+  bool Stop(StateFailureKind kind);
   // Adds to the dump and hands it on in blocks; `end` hands on the rest.
   void Dump(std::string_view text, bool end = false);
 
@@ -61,7 +63,7 @@ class ConfigFileReader {
   // Whether no line of the file has been looked at yet.
   bool atFileStart = true;
   bool markedFirstHeader = false;
-  std::string failure;
+  StateFailure failure;
   TraceSink traceSink;
   std::string dump;
 };

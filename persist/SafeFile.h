@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "StateFailure.h"
+
 namespace termulo {
 
 // A regular file, opened to be read from start to end.
@@ -25,13 +27,13 @@ class FileReader {
   // Reads into `buffer` what comes next, not cut short by a signal: the number of bytes, 0 at
   // the end of the file, -1 on an error, which Failure() then gives.
   std::ptrdiff_t Read(char* buffer, std::size_t size);
-  // The system's reason for the last failure, or "not a regular file".
-  const std::string& Failure() const { return failure; }
+  // Why the last Open or Read failed: CannotOpen, NotRegularFile or ReadError.
+  const StateFailure& Failure() const { return failure; }
 
  private:
   // The platform's handle of the open file; -1 when none is open.
   std::intptr_t handle = -1;
-  std::string failure;
+  StateFailure failure;
 };
 
 // Writes a file in place of another only once all of it is written: the text goes to a
@@ -80,12 +82,12 @@ class SafeFileWriter {
     if (buffer.size() >= kBufferSize) Flush();
   }
   // False once a write failed.
-  bool Ok() const { return failure.empty(); }
+  bool Ok() const { return !failure.Failed(); }
   // Writes what is buffered, gives the file its owner and permissions, syncs it to disk and
   // moves it over the path.
   bool Commit();
-  // Why Open, a write or Commit failed: the system's reason, or "not a regular file".
-  const std::string& Failure() const { return failure; }
+  // Why Open, a write or Commit failed.
+  const StateFailure& Failure() const { return failure; }
 
  private:
   static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
@@ -99,7 +101,7 @@ class SafeFileWriter {
   Temporary kind;
   std::unique_ptr<Platform> platform;
   std::string buffer;
-  std::string failure;
+  StateFailure failure;
 };
 
 }  // namespace termulo
