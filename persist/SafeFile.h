@@ -13,6 +13,11 @@
 
 namespace termulo {
 
+// Makes a write past the file-size limit fail, so that the save says so, instead of the signal
+// ending the program with a temporary file left behind. Once, at the start of a program that
+// saves.
+void IgnoreFileSizeSignal();
+
 // A regular file, opened to be read from start to end.
 class FileReader {
  public:

@@ -284,6 +284,8 @@ struct SafeFileWriter::Platform {
   int LinkIn();
 };
 
+void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
+
 FileReader::~FileReader() {
   if (handle >= 0) close(static_cast<int>(handle));
 }

@@ -81,6 +81,9 @@ struct SafeFileWriter::Platform {
   DWORD attributes = FILE_ATTRIBUTE_NORMAL;
 };
 
+// Windows has no file-size limit that ends a process.
+void IgnoreFileSizeSignal() {}
+
 FileReader::~FileReader() {
   if (handle != -1) CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
