@@ -10,8 +10,6 @@
 
 namespace termulo {
 
-class FileReader;
-
 // Reads the file line by line and hands each section header and key line on as it comes; it
 // keeps nothing of them, so that memory does not grow with the file.
 class ConfigFileReader {
@@ -33,10 +31,23 @@ class ConfigFileReader {
   // With a sink, every read of an opened file writes a dump of what it reads, as it reads it.
   explicit ConfigFileReader(TraceSink sink = {});
 
+  // Where the bytes of a read come from.
+  class Source {
+   public:
+    virtual ~Source() = default;
+    // Copies what comes next into `buffer`: the number of bytes, 0 at the end, -1 when reading
+    // failed, with `failure` saying why.
+    virtual std::ptrdiff_t Read(char* buffer, std::size_t size, StateFailure& failure) = 0;
+  };
+
   // Reads the file, handing its headers and key lines to `handler`. False when the file cannot
   // be opened (a folder or a device counts as that), reading it failed, or a syntax error
   // stopped the read; what came before the failing line has been handed on.
   bool Read(const std::string& path, Handler& handler);
+  // The same for the bytes a file would hold.
+  bool ReadBytes(std::string_view bytes, Handler& handler);
+  // The same for the bytes of `source`.
+  bool Read(Source& source, Handler& handler);
 
   // Why the last Read returned false: what the file system said when the file could not be
   // opened or read, else the line that stopped the read and what was wrong with it. Kind None
@@ -47,8 +58,8 @@ class ConfigFileReader {
   bool MarkedFirstHeader() const { return markedFirstHeader; }
 
  private:
-  // Reads the lines of the open file; false at the line that stops the read.
-  bool ReadLines(FileReader& file, Handler& handler);
+  // Reads the lines of `source`; false at the line that stops the read.
+  bool ReadLines(Source& source, Handler& handler);
   // A line without its terminator, cut into pieces of kLongestLine.
   bool ProcessPieces(std::string_view line, Handler& handler);
   // False when the line stops the read; `failure` then says why.

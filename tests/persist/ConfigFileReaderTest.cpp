@@ -121,6 +121,14 @@ TEST_F(ConfigFileReaderTest, ReadsLinesAndStopsAtSyntaxErrors) {
       EXPECT_EQ(Described(reader.Failure()), c.reason);
     }
     EXPECT_EQ(reader.MarkedFirstHeader(), c.marked);
+
+    // The same bytes from memory read alike.
+    ConfigFileReader fromBytes;
+    Recorder bytesRecorder;
+    EXPECT_EQ(fromBytes.ReadBytes(c.content, bytesRecorder), c.ok);
+    EXPECT_EQ(bytesRecorder.text, c.contents);
+    EXPECT_EQ(Described(fromBytes.Failure()), Described(reader.Failure()));
+    EXPECT_EQ(fromBytes.MarkedFirstHeader(), c.marked);
   }
 }
 
