@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <string_view>
 #include <utility>
 
 #include "Platform.h"
@@ -13,24 +12,8 @@
 namespace termulo::cli {
 namespace {
 
-// Collects the names that MathEngine::FillNameList hands out, in its order.
-class NameCollector : public NameList {
- public:
-  explicit NameCollector(std::vector<std::string>& names) : names(names) {}
-
-  void Add(std::string_view text) override { names.emplace_back(text); }
-  int FindExact(std::string_view) const override { return -1; }
-  int GetSelection() const override { return -1; }
-  void RemoveAt(int) override {}
-  void Select(int) override {}
-  void Clear() override { names.clear(); }
-
- private:
-  std::vector<std::string>& names;
-};
-
 // The whole file at `path`; false with the system's reason.
-bool ReadWhole(const std::string& path, std::string& bytes, std::string& failure) {
+bool ReadWhole(const std::string& path, std::string& bytes, StateFailure& failure) {
   FileReader file;
   if (!file.Open(path)) {
     failure = file.Failure();
@@ -58,18 +41,14 @@ bool Same(double a, double b) {
 
 SessionFile::Snapshot SessionFile::Snapshot::Of(const MathEngine& engine) {
   Snapshot snapshot;
-  NameCollector variableNames(snapshot.variableNames);
-  engine.FillNameList(variableNames, SymbolKind::Variable);
+  snapshot.variableNames = engine.Names(NameKind::Variable);
   for (const std::string& name : snapshot.variableNames) {
     SymbolTarget target;
     bool system = false;
     engine.LookupSymbol(name, target, &system);
     snapshot.variables.emplace(name, Variable{*target.cell, system});
   }
-  std::vector<std::string> macroNames;
-  NameCollector macros(macroNames);
-  engine.FillNameList(macros, SymbolKind::Macro);
-  for (std::string& name : macroNames) {
+  for (std::string& name : engine.Names(NameKind::Macro)) {
     SymbolKind kind = SymbolKind::None;
     std::string body;
     engine.LookupMacro(name, kind, body);
@@ -78,7 +57,7 @@ SessionFile::Snapshot SessionFile::Snapshot::Of(const MathEngine& engine) {
   return snapshot;
 }
 
-bool SessionFile::Fail(const char* sentence, std::string reason) {
+bool SessionFile::Fail(const char* sentence, StateFailure reason) {
   message = sentence;
   failure = std::move(reason);
   return false;
@@ -89,20 +68,20 @@ bool SessionFile::Start(MathEngine& engine) {
   // replaces a file in more than one step.
   const SessionLock lock(path);
   if (!NamesNothing(path)) {
-    if (!engine.LoadState(path)) return Fail(kLoadFailedMessage, engine.StateFailure());
+    StateFailure reason;
+    if (!engine.LoadState(path, &reason)) return Fail(kLoadFailedMessage, reason);
     start = Snapshot::Of(engine);
     // The end merges into the file as it then is; what cannot be kept is refused now.
     std::string bytes;
-    std::string reason;
     std::string merged;
     if (!ReadWhole(path, bytes, reason) || !MergeStateFile(bytes, {}, merged, reason)) {
-      return Fail(kSaveFailedMessage, path + ": " + reason);
+      return Fail(kSaveFailedMessage, reason);
     }
   }
   // The save's own checks of the path, its links, its owner and its folder, with a temporary
   // file that goes again at once.
   SafeFileWriter probe;
-  if (!probe.Open(path)) return Fail(kSaveFailedMessage, path + ": " + probe.Failure());
+  if (!probe.Open(path)) return Fail(kSaveFailedMessage, probe.Failure());
   return true;
 }
 
@@ -133,22 +112,20 @@ bool SessionFile::Finish(const MathEngine& engine) {
 
   const SessionLock lock(path);
   std::string current;
-  std::string reason;
+  StateFailure reason;
   if (NamesNothing(path)) {
     current = EmptyStateFile();
   } else if (!ReadWhole(path, current, reason)) {
-    return Fail(kSaveFailedMessage, path + ": " + reason);
+    return Fail(kSaveFailedMessage, reason);
   }
   std::string merged;
-  if (!MergeStateFile(current, changes, merged, reason)) {
-    return Fail(kSaveFailedMessage, path + ": " + reason);
-  }
+  if (!MergeStateFile(current, changes, merged, reason)) return Fail(kSaveFailedMessage, reason);
   SafeFileWriter out;
   if (out.Open(path)) {
     out.Put(merged);
     if (out.Commit()) return true;
   }
-  return Fail(kSaveFailedMessage, path + ": " + out.Failure());
+  return Fail(kSaveFailedMessage, out.Failure());
 }
 
 }  // namespace termulo::cli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MathEngine.h"
+#include "StateFailure.h"
 
 namespace termulo::cli {
 
@@ -17,8 +18,7 @@ class SessionFile {
 
   // Loads the file when there is one, under the lock of Finish, and makes sure that the end will
   // be able to keep what the file holds and to save there. False otherwise, before any line:
-  // Message() is then the dialog's sentence of a failed load or save, Failure() the path and the
-  // reason.
+  // Message() is then the dialog's sentence of a failed load or save, Failure() why, as data.
   bool Start(MathEngine& engine);
 
   // Applies what the run changed, compared with the start, to the file as it is now: under a
@@ -28,7 +28,7 @@ class SessionFile {
   bool Finish(const MathEngine& engine);
 
   const char* Message() const { return message; }
-  const std::string& Failure() const { return failure; }
+  const StateFailure& Failure() const { return failure; }
 
  private:
   // The engine's variables and macros at one moment.
@@ -44,14 +44,14 @@ class SessionFile {
     static Snapshot Of(const MathEngine& engine);
   };
 
-  bool Fail(const char* sentence, std::string reason);
+  bool Fail(const char* sentence, StateFailure reason);
 
   std::string path;
   // What the file gave: nothing when it was missing, so that the whole state of the end is
   // then the run's own.
   Snapshot start;
   const char* message = "";
-  std::string failure;
+  StateFailure failure;
 };
 
 }  // namespace termulo::cli

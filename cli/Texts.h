@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "StateFailure.h"
+
 namespace termulo::cli {
 
 // Takes LC_MESSAGES from the environment and finds the catalogues, once, on the first call:
@@ -28,7 +30,13 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
 // library there words in English only; elsewhere the C library's, translated from its catalogues.
 std::string SystemReason(const std::error_code& error);
 
-// Why a load or save of `path` failed (MathEngine::StateFailure), in the user's language.
-std::string StateFailureText(const std::string& failure, const std::string& path);
+// The words of termulo-cli for a failure of `kind`, not yet translated: "%s" stands for the
+// failure's name, a second one for the oldest version a load accepts. Null for a kind whose
+// system error says all (HasSystemError).
+const char* StateFailureWords(StateFailureKind kind);
+
+// Why a load or save failed, in the user's language: the line or the entry where it applies,
+// and what went wrong there.
+std::string StateFailureText(const StateFailure& failure);
 
 }  // namespace termulo::cli

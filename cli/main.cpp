@@ -248,11 +248,11 @@ int WriteFailed(const Output& output) {
   return kExitFailure;
 }
 
-// The dialog's message, then the file and what went wrong with it (`failure`, as
-// MathEngine::StateFailure gives it).
-int StateFailed(const char* message, const std::string& failure, const std::string& path) {
-  const std::string text = std::string(message) +
-                           "\ntermulo-cli: " + termulo::cli::StateFailureText(failure, path) + "\n";
+// The dialog's message, then the file and what went wrong with it.
+int StateFailed(const char* message, const std::string& path,
+                const termulo::StateFailure& failure) {
+  const std::string text = std::string(message) + "\ntermulo-cli: " + path + ": " +
+                           termulo::cli::StateFailureText(failure) + "\n";
   std::fputs(text.c_str(), stderr);
   return kExitFailure;
 }
@@ -295,14 +295,15 @@ int main(int argc, char** argv) {
     termulo::cli::UseUserLanguage();
   }
 
-  if (!options.loadPath.empty() && !engine.LoadState(options.loadPath)) {
-    return StateFailed(termulo::kLoadFailedMessage, engine.StateFailure(), options.loadPath);
+  termulo::StateFailure failure;
+  if (!options.loadPath.empty() && !engine.LoadState(options.loadPath, &failure)) {
+    return StateFailed(termulo::kLoadFailedMessage, options.loadPath, failure);
   }
   std::optional<termulo::cli::SessionFile> session;
   if (!options.sessionPath.empty()) {
     session.emplace(options.sessionPath);
     if (!session->Start(engine)) {
-      return StateFailed(session->Message(), session->Failure(), options.sessionPath);
+      return StateFailed(session->Message(), options.sessionPath, session->Failure());
     }
     // A session ended by the system keeps what it calculated.
     termulo::cli::CatchEndSignals();
@@ -338,10 +339,10 @@ int main(int argc, char** argv) {
   // After the save: a reader that the signal ended too must not end the program before it.
   if (endSignal != 0) output.Flush();
   if (!sessionSaved) {
-    return StateFailed(session->Message(), session->Failure(), options.sessionPath);
+    return StateFailed(session->Message(), options.sessionPath, session->Failure());
   }
-  if (!options.savePath.empty() && !engine.SaveState(options.savePath)) {
-    return StateFailed(termulo::kSaveFailedMessage, engine.StateFailure(), options.savePath);
+  if (!options.savePath.empty() && !engine.SaveState(options.savePath, &failure)) {
+    return StateFailed(termulo::kSaveFailedMessage, options.savePath, failure);
   }
   if (endSignal != 0) termulo::cli::EndBySignal(endSignal);
   // A person at the terminal has seen each line's message; ending the session is no failure.

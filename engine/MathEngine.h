@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SymbolIndex.h"
+#include "termulo/Names.h"
 
 namespace termulo {
 
@@ -61,6 +62,7 @@ class NameList {
   virtual void Clear() = 0;
 };
 
+struct StateFailure;
 struct StatisticsCall;
 struct SymbolAdapter;
 
@@ -103,7 +105,14 @@ class MathEngine {
   bool RemoveSymbol(std::string_view name);
   std::size_t SymbolCount() const { return symbolNames.size() - removedSymbols; }
 
-  // Name listings.
+  // Name listings. The names of `kind` that exist: the variables in the order of their
+  // definition, the macros in the byte order of their names, the functions in the order of
+  // their registration followed by the language's other names (the statistics calls, "undef"
+  // and "def").
+  std::vector<std::string> Names(NameKind kind) const;
+  // Told of every variable and macro that comes or goes, and of a load that replaces them all;
+  // none by default. The observer must outlive the engine or be replaced before it goes.
+  void SetNameObserver(NameObserver* observer) { nameObserver = observer; }
   int FillNameList(NameList& list, SymbolKind kind) const;
   void AttachVariableList(NameList& list);
   void AttachMacroList(NameList& list);
@@ -132,13 +141,9 @@ class MathEngine {
   bool ApplyStatistics(std::string& line, double& scratch);
   static bool ParseStatisticsCall(std::string_view line, StatisticsCall& call);
 
-  // State file.
-  bool SaveState(const std::string& path) const;
-  bool LoadState(const std::string& path);
-  // Why the last LoadState or SaveState failed, for a message on a terminal: the path, then the
-  // system's reason, or for a file that is not a state file the line where reading stopped
-  // and what was wrong there. Empty after a success.
-  const std::string& StateFailure() const;
+  // State file. Where given, `failure` says why a load or save failed (StateFailure.h).
+  bool SaveState(const std::string& path, StateFailure* failure = nullptr) const;
+  bool LoadState(const std::string& path, StateFailure* failure = nullptr);
 
  private:
   // The lexer makes adapters, and the grammar reaches the engine through the lexer.
@@ -195,8 +200,7 @@ class MathEngine {
   double lastResult = 0.0;
   NameList* variableList = nullptr;
   NameList* macroList = nullptr;
-  // Mutable because a save changes nothing else in the engine.
-  mutable std::string stateFailure;
+  NameObserver* nameObserver = nullptr;
 
   // Parse state of this engine; the line being parsed is its own input buffer.
   bool parsing = false;

@@ -90,12 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   changes.removedMacros = {"#n"};
 
   std::string merged;
-  std::string failure;
+  termulo::StateFailure failure;
   State before;
   const bool loads = Load(file, before);
   if (!termulo::MergeStateFile(file, changes, merged, failure)) {
     // Only a line that a load reads in pieces is refused in a file that loads.
-    if (loads && failure.find(": longer than 1023 bytes") == std::string::npos) abort();
+    if (loads && failure.kind != termulo::StateFailureKind::LineTooLongToKeep) abort();
     return 0;
   }
   if (!loads) abort();

@@ -21,7 +21,6 @@ namespace {
 constexpr std::string_view kSaveLineEnd = "\r\r\n";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr double kMinimumVersion = 0.52;
-constexpr std::string_view kMinimumVersionText = "0.52";
 
 std::string_view TrimLeft(std::string_view text) {
   while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
@@ -72,10 +71,11 @@ struct Section {
 // The file cut into lines and sections as a load reads it; false with `failure` at the first
 // line that stops a load, or that a load would read as several lines.
 bool Parse(std::string_view file, std::vector<Line>& lines, std::vector<Section>& sections,
-           bool& markedFirstHeader, std::string& failure) {
-  const auto stop = [&](std::size_t number, std::string_view reason) {
-    failure = "line " + std::to_string(number) + ": ";
-    failure.append(reason);
+           bool& markedFirstHeader, StateFailure& failure) {
+  const auto stop = [&](std::size_t number, StateFailureKind kind) {
+    failure = {};
+    failure.kind = kind;
+    failure.line = number;
     return false;
   };
   markedFirstHeader = false;
@@ -92,7 +92,7 @@ bool Parse(std::string_view file, std::vector<Line>& lines, std::vector<Section>
     line.section = static_cast<int>(sections.size()) - 1;
     const std::size_t number = lines.size() + 1;
     if (line.text.size() > ConfigFileReader::kLongestLine) {
-      return stop(number, "longer than 1023 bytes");
+      return stop(number, StateFailureKind::LineTooLongToKeep);
     }
     std::string_view content = line.text;
     const bool marked = at == 0 && content.starts_with(kByteOrderMark);
@@ -104,7 +104,8 @@ bool Parse(std::string_view file, std::vector<Line>& lines, std::vector<Section>
     }
     content = TrimRight(TrimLeft(content));
     if (content.find('[') != content.npos) {
-      if (content.find(']') == content.npos) return stop(number, "section header without \"]\"");
+      if (content.find(']') == content.npos)
+        return stop(number, StateFailureKind::HeaderWithoutBracket);
       line.kind = Line::Kind::Header;
       line.name = content.substr(1, content.size() - 2);
       line.section = static_cast<int>(sections.size());
@@ -113,10 +114,10 @@ bool Parse(std::string_view file, std::vector<Line>& lines, std::vector<Section>
       lines.push_back(line);
       continue;
     }
-    if (sections.empty()) return stop(number, "key before the first section header");
-    if (content.empty()) return stop(number, "white space only");
+    if (sections.empty()) return stop(number, StateFailureKind::KeyBeforeSection);
+    if (content.empty()) return stop(number, StateFailureKind::WhiteSpaceOnly);
     const std::size_t equals = content.find('=');
-    if (equals == content.npos) return stop(number, "no \"=\" in the line");
+    if (equals == content.npos) return stop(number, StateFailureKind::NoEquals);
     line.kind = Line::Kind::Key;
     line.name = TrimRight(content.substr(0, equals));
     line.value = TrimLeft(content.substr(equals + 1));
@@ -135,9 +136,10 @@ int LastSection(const std::vector<Section>& sections, std::string_view name) {
 }
 
 // Whether the file is one a load accepts, as far as its general section goes.
-bool CheckVersion(const std::vector<Line>& lines, int general, std::string& failure) {
+bool CheckVersion(const std::vector<Line>& lines, int general, StateFailure& failure) {
+  failure = {};
   if (general < 0) {
-    failure = "no section [Allgemein]";
+    failure.kind = StateFailureKind::NoGeneralSection;
     return false;
   }
   const auto version = std::find_if(lines.begin(), lines.end(), [general](const Line& line) {
@@ -145,17 +147,15 @@ bool CheckVersion(const std::vector<Line>& lines, int general, std::string& fail
            EqualIgnoringAsciiCase(line.name, "Version");
   });
   if (version == lines.end()) {
-    failure = "no key Version in section [Allgemein]";
+    failure.kind = StateFailureKind::NoVersion;
     return false;
   }
   const double number = ReadNumber(version->value);
   if (number >= kMinimumVersion) return true;
-  if (std::isnan(number) || !BeginsWithNumber(version->value)) {
-    failure = "version \"" + std::string(version->value) + "\" is not a number";
-  } else {
-    failure = "version " + std::string(version->value) + " is older than " +
-              std::string(kMinimumVersionText);
-  }
+  failure.kind = std::isnan(number) || !BeginsWithNumber(version->value)
+                     ? StateFailureKind::VersionNotNumber
+                     : StateFailureKind::VersionTooOld;
+  failure.name.assign(version->value);
   return false;
 }
 
@@ -166,20 +166,29 @@ bool TrimmedAtAnEnd(std::string_view text) {
 }
 
 // Why the line `name separator value` would not load back as that name and value, or nothing.
-std::string_view Unreadable(std::string_view name, std::string_view separator,
+StateFailureKind Unreadable(std::string_view name, std::string_view separator,
                             std::string_view value) {
-  if (HasLineBreak(name)) return "name holds a line break";
-  if (HasLineBreak(value)) return "body holds a line break";
-  if (name.find('[') != name.npos) return "name holds \"[\"";
-  if (value.find('[') != value.npos) return "body holds \"[\"";
+  if (HasLineBreak(name)) return StateFailureKind::NameHasLineBreak;
+  if (HasLineBreak(value)) return StateFailureKind::BodyHasLineBreak;
+  if (name.find('[') != name.npos) return StateFailureKind::NameHasBracket;
+  if (value.find('[') != value.npos) return StateFailureKind::BodyHasBracket;
   if (name.size() + separator.size() + value.size() > ConfigFileReader::kLongestLine) {
-    return "line longer than 1023 bytes";
+    return StateFailureKind::LineTooLong;
   }
-  if (name.find('=') != name.npos) return "name holds \"=\"";
-  if (TrimmedAtAnEnd(name)) return "name begins or ends with white space";
-  if (TrimmedAtAnEnd(value)) return "body begins or ends with white space";
-  if (IsComment(name)) return "name begins with \";\"";
-  return {};
+  if (name.find('=') != name.npos) return StateFailureKind::NameHasEquals;
+  if (TrimmedAtAnEnd(name)) return StateFailureKind::NameEdgeWhiteSpace;
+  if (TrimmedAtAnEnd(value)) return StateFailureKind::BodyEdgeWhiteSpace;
+  if (IsComment(name)) return StateFailureKind::NameBeginsWithSemicolon;
+  return StateFailureKind::None;
+}
+
+// Keeps why `name` of `entry` would not load back in `failure`; false, for the caller to return.
+bool Refuse(StateEntry entry, std::string_view name, StateFailureKind kind, StateFailure& failure) {
+  failure = {};
+  failure.kind = kind;
+  failure.entry = entry;
+  failure.name.assign(name);
+  return false;
 }
 
 // The lines of one section by name, in file order.
@@ -213,7 +222,7 @@ template <typename Item, typename EntryOf>
 bool EditSection(const std::vector<Line>& lines, const std::vector<Section>& sections, int section,
                  bool firstWins, const std::vector<Item>& set,
                  const std::vector<std::string>& removed, std::string_view lineEnd,
-                 const EntryOf& entryOf, Edits& edits, std::string& added, std::string& failure) {
+                 const EntryOf& entryOf, Edits& edits, std::string& added, StateFailure& failure) {
   const Entries entries = EntriesOf(lines, section);
   for (const std::string& name : removed) {
     const auto found = entries.find(name);
@@ -253,7 +262,7 @@ std::string EmptyStateFile() {
 }
 
 bool MergeStateFile(std::string_view current, const StateChanges& changes, std::string& merged,
-                    std::string& failure) {
+                    StateFailure& failure) {
   std::vector<Line> lines;
   std::vector<Section> sections;
   bool markedFirstHeader = false;
@@ -283,23 +292,21 @@ bool MergeStateFile(std::string_view current, const StateChanges& changes, std::
   std::string addedMacros;
   char number[kFixedNumberSize];
   const auto variableLine = [&number](const StateChanges::Variable& variable, std::string& line,
-                                      std::string& why) {
+                                      StateFailure& why) {
     const std::string_view separator = variable.system ? " = c:" : " = ";
     const std::string_view value = FormatStateValue(variable.value, number);
-    const std::string_view problem = Unreadable(variable.name, separator, value);
-    if (!problem.empty()) {
-      why = "variable " + variable.name + ": " + std::string(problem);
-      return false;
+    const StateFailureKind problem = Unreadable(variable.name, separator, value);
+    if (problem != StateFailureKind::None) {
+      return Refuse(StateEntry::Variable, variable.name, problem, why);
     }
     line.append(variable.name).append(separator).append(value);
     return true;
   };
-  const auto macroLine = [](const StateChanges::Macro& macro, std::string& line, std::string& why) {
-    const std::string_view problem = Unreadable(macro.name, " = ", macro.body);
-    if (!problem.empty()) {
-      why = "macro " + macro.name + ": " + std::string(problem);
-      return false;
-    }
+  const auto macroLine = [](const StateChanges::Macro& macro, std::string& line,
+                            StateFailure& why) {
+    const StateFailureKind problem = Unreadable(macro.name, " = ", macro.body);
+    if (problem != StateFailureKind::None)
+      return Refuse(StateEntry::Macro, macro.name, problem, why);
     line.append(macro.name).append(" = ").append(macro.body);
     return true;
   };

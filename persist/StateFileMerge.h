@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "StateFailure.h"
+
 namespace termulo {
 
 // What one run changed in the engine's variables and macros.
@@ -43,10 +45,10 @@ std::string EmptyStateFile();
 // new name follows the section's last entry, a removed one loses all its lines there. A
 // missing section is added at the end. Lines the changes do not name stay byte for byte.
 // False, with `merged` untouched, when `current` is no state file that a load reads as it is
-// written here (the reason as the load gives it, "line N: ..." for the line that stops it, or a
-// line longer than a load reads whole), or when a changed entry would not load back (the
-// reason as a save gives it, "variable NAME: ..." or "macro NAME: ...").
+// written here (`failure` as a load gives it, with the line that stops it, or a line longer
+// than a load reads whole), or when a changed entry would not load back (as a save gives it,
+// with the entry and its name).
 bool MergeStateFile(std::string_view current, const StateChanges& changes, std::string& merged,
-                    std::string& failure);
+                    StateFailure& failure);
 
 }  // namespace termulo

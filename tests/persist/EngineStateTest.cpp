@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FailureDescription.h"
 #include "FakeNameList.h"
 #include "MathEngine.h"
 #include "ScratchFolder.h"
@@ -365,6 +366,44 @@ TEST_F(EngineStateTest, LoadReplacesVariablesAndMacrosWithTheLastSectionsOfTheFi
   EXPECT_EQ(value, 6);
 }
 
+// Counts what the observer of names hears.
+class CountingObserver : public NameObserver {
+ public:
+  void NameAdded(NameKind, std::string_view) override { ++added; }
+  void NameRemoved(NameKind, std::string_view) override { ++removed; }
+  void NamesReplaced(NameKind kind) override { replaced.push_back(kind); }
+
+  int added = 0;
+  int removed = 0;
+  std::vector<NameKind> replaced;
+};
+
+// A load tells the observer once per kind, however many lines the file has; a refused load
+// tells it nothing.
+TEST_F(EngineStateTest, ALoadReplacesTheNamesAtOnce) {
+  MathEngine engine;
+  CountingObserver observer;
+  ASSERT_TRUE(Calc(engine, "def old = 4; def #old = old*2"));
+  engine.SetNameObserver(&observer);
+  ASSERT_TRUE(Load(engine,
+                   "[Allgemein]\nVersion = 0.52\n[Variablen]\nb = 2\na = 1\na = 2\nsin = 1\n"
+                   "[Makros]\n#m = 1\n#m = 2\n#n = 3\n"));
+  EXPECT_EQ(observer.added, 0);
+  EXPECT_EQ(observer.removed, 0);
+  EXPECT_EQ(observer.replaced, (std::vector<NameKind>{NameKind::Variable, NameKind::Macro}));
+  EXPECT_EQ(engine.Names(NameKind::Variable), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(engine.Names(NameKind::Macro), (std::vector<std::string>{"#m", "#n"}));
+
+  observer.replaced.clear();
+  EXPECT_FALSE(Load(engine, "[Allgemein]\nVersion = 0.51\n[Variablen]\nc = 1\n"));
+  EXPECT_TRUE(observer.replaced.empty());
+  EXPECT_EQ(engine.Names(NameKind::Variable), (std::vector<std::string>{"b", "a"}));
+
+  // The observer hears of what comes after the load again.
+  ASSERT_TRUE(Calc(engine, "def c"));
+  EXPECT_EQ(observer.added, 1);
+}
+
 struct MarkCase {
   const char* label;
   std::string content;
@@ -394,7 +433,7 @@ TEST_F(EngineStateTest, AByteOrderMarkIsSkippedWhereNoFileLoadedBefore) {
   for (const MarkCase& c : cases) {
     SCOPED_TRACE(c.label);
     MathEngine engine;
-    ASSERT_TRUE(Load(engine, c.content)) << engine.StateFailure();
+    ASSERT_TRUE(Load(engine, c.content));
     const Variable x = Lookup(engine, "x");
     EXPECT_EQ(x.kind == SymbolKind::Variable ? x.value : none, c.x);
     SymbolKind kind = SymbolKind::None;
@@ -561,16 +600,16 @@ TEST_F(EngineStateTest, ASaveThatWouldNotLoadBackWritesNothing) {
       {"= in a macro name", nullptr, "#a=b", "1", 0, false, "macro #a=b: name holds \"=\""},
       {"bracket in a name", nullptr, "x]1[", nullptr, 1, false, "variable x]1[: name holds \"[\""},
       {"line break in a name", nullptr, "x\n", nullptr, 1, false,
-       "variable x\\x0a: name holds a line break"},
+       "variable x\n: name holds a line break"},
       {"blank before a name", nullptr, " x", nullptr, 1, false,
        "variable  x: name begins or ends with white space"},
       {"tab after a name", nullptr, "x\t", nullptr, 1, false,
-       "variable x\\x09: name begins or ends with white space"},
+       "variable x\t: name begins or ends with white space"},
       {"blank before a body", nullptr, "#m", " 1", 0, false,
        "macro #m: body begins or ends with white space"},
       {"comment", nullptr, ";x", nullptr, 1, false, "variable ;x: name begins with \";\""},
       {"comment after a control byte", nullptr, "\x01;x", nullptr, 1, false,
-       "variable \\x01;x: name begins with \";\""},
+       "variable \x01;x: name begins with \";\""},
       {"; later in a name", nullptr, "x;", nullptr, 1, false, ""},
       {"control byte alone", nullptr, "\x01", nullptr, 1, false, ""},
       {"empty name", nullptr, "", nullptr, 1, false, ""},
@@ -590,15 +629,17 @@ TEST_F(EngineStateTest, ASaveThatWouldNotLoadBackWritesNothing) {
       ASSERT_TRUE(engine.DefineMacro(c.name, c.body));
     }
     const std::vector<std::string> before = folder.Snapshot();
-    const bool saved = engine.SaveState(path);
+    StateFailure failure;
+    const bool saved = engine.SaveState(path, &failure);
     EXPECT_EQ(saved, c.reason.empty());
     if (!saved) {
-      EXPECT_EQ(engine.StateFailure(), path + ": " + c.reason);
+      EXPECT_EQ(Described(failure), c.reason);
       EXPECT_EQ(folder.Snapshot(), before);
       continue;
     }
     MathEngine loaded;
-    ASSERT_TRUE(loaded.LoadState(path)) << loaded.StateFailure();
+    StateFailure loadFailure;
+    ASSERT_TRUE(loaded.LoadState(path, &loadFailure)) << Described(loadFailure);
     const std::string written = ReadBytes(path);
     EXPECT_EQ(Saved(loaded), written);
   }
@@ -656,16 +697,17 @@ TEST_F(EngineStateTest, WhatASaveWritesLoadsBackAsTheSameState) {
     }
     const std::string old = "[Allgemein]\r\r\nVersion = 0.52\r\r\n";
     ASSERT_TRUE(WriteBytes(path, old));
-    if (!engine.SaveState(path)) {
+    StateFailure failure;
+    if (!engine.SaveState(path, &failure)) {
       ++refusals;
-      EXPECT_TRUE(engine.StateFailure().starts_with(path + ": ")) << engine.StateFailure();
+      EXPECT_NE(failure.entry, StateEntry::None) << Described(failure);
       EXPECT_EQ(ReadBytes(path), old);
       continue;
     }
     ++saves;
     const std::string written = ReadBytes(path);
     MathEngine loaded;
-    ASSERT_TRUE(loaded.LoadState(path)) << loaded.StateFailure();
+    ASSERT_TRUE(loaded.LoadState(path, &failure)) << Described(failure);
     // The same variables in the same order with the same marks and values, the same macros.
     EXPECT_EQ(Saved(loaded), written);
   }

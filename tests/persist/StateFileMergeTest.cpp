@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FailureDescription.h"
 #include "MathEngine.h"
 #include "ScratchFolder.h"
 #include "StateFileMerge.h"
@@ -17,8 +18,8 @@ namespace {
 
 std::string Merged(std::string_view file, const StateChanges& changes) {
   std::string merged;
-  std::string failure;
-  EXPECT_TRUE(MergeStateFile(file, changes, merged, failure)) << failure;
+  termulo::StateFailure failure;
+  EXPECT_TRUE(MergeStateFile(file, changes, merged, failure)) << termulo_test::Described(failure);
   return merged;
 }
 
@@ -105,7 +106,9 @@ TEST(StateFileMergeTest, OnlyTheChangedNamesLinesChange) {
     ScratchFolder folder;
     ASSERT_TRUE(WriteBytes(folder.Path("m.tul"), merged));
     MathEngine engine;
-    ASSERT_TRUE(engine.LoadState(folder.Path("m.tul"))) << engine.StateFailure();
+    termulo::StateFailure failure;
+    ASSERT_TRUE(engine.LoadState(folder.Path("m.tul"), &failure))
+        << termulo_test::Described(failure);
     for (const StateChanges::Variable& variable : test.changes.setVariables) {
       SymbolTarget target;
       bool system = false;
@@ -141,7 +144,7 @@ TEST(StateFileMergeTest, WhatCannotBeKeptOrLoadedBackIsRefused) {
       {head + "   \n", {}, "line 3: white space only"},
       {"x = 1\n", {}, "line 1: key before the first section header"},
       {"[Notizen]\n", {}, "no section [Allgemein]"},
-      {"[Allgemein]\nVersion = 0.51\n", {}, "version 0.51 is older than 0.52"},
+      {"[Allgemein]\nVersion = 0.51\n", {}, "version is too old \"0.51\""},
       {head, {{}, {}, {{"#m", "a[1]"}}, {}}, "macro #m: body holds \"[\""},
       {head,
        {{}, {}, {{"#m", std::string(1100, '1')}}, {}},
@@ -150,9 +153,9 @@ TEST(StateFileMergeTest, WhatCannotBeKeptOrLoadedBackIsRefused) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.failure);
     std::string merged = "untouched";
-    std::string failure;
+    termulo::StateFailure failure;
     EXPECT_FALSE(MergeStateFile(test.file, test.changes, merged, failure));
-    EXPECT_EQ(failure, test.failure);
+    EXPECT_EQ(termulo_test::Described(failure), test.failure);
     EXPECT_EQ(merged, "untouched");
   }
 }
