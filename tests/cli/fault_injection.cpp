@@ -3,13 +3,18 @@
 //   TERMULO_READ_EIO_AFTER=N  a read() of a regular file fails with EIO once N bytes of
 //                             regular files were read
 //   TERMULO_DLOPEN_FAILS=1    dlopen() fails without leaving an error text
+//   TERMULO_RENAME_WAITS=FILE a rename() of a hidden temporary file of a save waits until FILE
+//                             exists, with a file READY beside FILE saying that it waits
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -43,4 +48,16 @@ extern "C" void* dlopen(const char* file, int mode) {
   using Open = void* (*)(const char*, int);
   static const auto next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "dlopen"));
   return next(file, mode);
+}
+
+extern "C" int rename(const char* from, const char* to) {
+  const char* gate = std::getenv("TERMULO_RENAME_WAITS");
+  const char* base = std::strrchr(from, '/');
+  if (gate != nullptr && std::strncmp(base != nullptr ? base + 1 : from, ".termulo-", 9) == 0) {
+    const std::string ready = std::string(gate) + ".READY";
+    close(static_cast<int>(syscall(SYS_openat, AT_FDCWD, ready.c_str(), O_WRONLY | O_CREAT, 0600)));
+    struct stat info {};
+    while (stat(gate, &info) != 0) usleep(10000);
+  }
+  return static_cast<int>(syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
 }
