@@ -395,7 +395,7 @@ class LoadSaveTests(unittest.TestCase):
         self.assertNotEqual(killed.returncode, 0)
         left = os.listdir(self.folder)
         self.assertEqual(len(left), 1, left)
-        self.assertRegex(left[0], r"^\.termulo-[0-9]+-[0-9a-f]+\.tmp$")
+        self.assertRegex(left[0], r"^\.termulo-[0-9a-f]{16}-[0-9]+-[0-9a-f]+\.tmp$")
         saved = run(["-s", path, "def a=3"])
         self.assertEqual((saved.stdout, saved.stderr, saved.returncode), (b"3\n", b"", 0))
         self.assertEqual(os.listdir(self.folder), ["s.tul"])
