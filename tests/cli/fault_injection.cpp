@@ -4,7 +4,7 @@
 //                             regular files were read
 //   TERMULO_DLOPEN_FAILS=1    dlopen() fails without leaving an error text
 //   TERMULO_RENAME_WAITS=FILE a rename() of a hidden temporary file of a save waits until FILE
-//                             exists, with a file READY beside FILE saying that it waits
+//                             exists, and makes FILE.READY to say that it waits
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
