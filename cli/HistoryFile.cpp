@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "SafeFile.h"
 #include "Texts.h"
@@ -165,6 +167,42 @@ std::string SavedText(const HistoryFunctions& functions, History* history) {
   return text;
 }
 
+// `line` with every byte that begins no character of the locale as "?"; true when it changed.
+bool MakeText(std::string& line) {
+  std::mbstate_t state{};
+  bool changed = false;
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t length = std::mbrtowc(nullptr, line.data() + at, line.size() - at, &state);
+    if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2)) {
+      line[at++] = '?';
+      state = std::mbstate_t{};
+      changed = true;
+    } else {
+      at += length == 0 ? 1 : length;
+    }
+  }
+  return changed;
+}
+
+// The line editor cannot show a line whose bytes are no text in the locale, and its recall
+// stops there, keeping the older lines out of reach: in the list such bytes become "?". The
+// file keeps them as they are, unless it is written anew to cut it to its newest lines.
+void MakeLinesText(const HistoryFunctions& functions, History* history) {
+  std::vector<std::string> lines;
+  bool changed = false;
+  HistEvent event;
+  for (int got = functions.operation(history, &event, H_FIRST); got >= 0;
+       got = functions.operation(history, &event, H_NEXT)) {
+    lines.emplace_back(event.str);
+    if (MakeText(lines.back())) changed = true;
+  }
+  if (!changed) return;
+  functions.operation(history, &event, H_CLEAR);
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    functions.operation(history, &event, H_ENTER, line->c_str());
+  }
+}
+
 }  // namespace
 
 HistoryFile::HistoryFile(const HistoryFunctions& functions)
@@ -208,6 +246,7 @@ void HistoryFile::Load() {
     path.clear();
     return;
   }
+  MakeLinesText(functions, history);
   if (lines > kSize) {
     const std::string failure = Rewrite();
     if (!failure.empty()) Warn(kCannotWrite, failure.c_str());

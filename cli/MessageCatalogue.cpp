@@ -16,6 +16,7 @@ constexpr std::uint64_t kEntrySize = 8;
 
 bool MessageCatalogue::Read(std::string file) {
   *this = MessageCatalogue();
+  if (file.size() > kLargestSize) return false;
   bytes = std::move(file);
   if (Check()) return true;
   *this = MessageCatalogue();
@@ -34,6 +35,15 @@ bool MessageCatalogue::Check() {
   translations = Word(16);
   for (const std::uint32_t table : {originals, translations}) {
     if (table + kEntrySize * count > bytes.size()) return false;
+  }
+  // Every text has bytes of its own, NUL included, as msgfmt writes them: texts that overlap
+  // would let a small file make the checks below read the same bytes over and over. With this,
+  // all they read adds up to no more than the file.
+  std::uint64_t textBytes = 0;
+  for (std::uint32_t index = 0; index < count; ++index) {
+    textBytes += std::uint64_t{Word(originals + kEntrySize * index)} + 1;
+    textBytes += std::uint64_t{Word(translations + kEntrySize * index)} + 1;
+    if (textBytes > bytes.size()) return false;
   }
   // The lookup searches by halves.
   std::string_view previous;

@@ -10,8 +10,12 @@ namespace termulo::cli {
 
 class MessageCatalogue {
  public:
+  // The largest file taken for a catalogue: some hundred times what the program's texts need.
+  static constexpr std::uint64_t kLargestSize = std::uint64_t{1} << 24;
+
   // Takes `bytes`, the whole file. False, and an empty catalogue, unless the file is a catalogue
-  // whose tables and texts all lie inside it, with the originals in order.
+  // of at most kLargestSize bytes whose tables and texts all lie inside it, each text with bytes
+  // of its own, with the originals in order. Takes time in proportion to the file's size.
   bool Read(std::string bytes);
 
   // The translation of `original`; nullptr when the catalogue has none.

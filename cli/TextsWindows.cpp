@@ -17,9 +17,6 @@
 namespace termulo::cli {
 namespace {
 
-// Far above any catalogue of this program's texts; a larger file is no catalogue of ours.
-constexpr LONGLONG kLargestCatalogue = LONGLONG{1} << 24;
-
 // The locale of messages that the environment sets, as the C library orders its variables;
 // empty when none is set.
 std::string EnvironmentLocale() {
@@ -111,7 +108,8 @@ bool ReadWhole(const std::wstring& path, std::string& bytes) {
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size;
-  bool read = GetFileSizeEx(file, &size) && size.QuadPart <= kLargestCatalogue;
+  bool read = GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
+              static_cast<std::uint64_t>(size.QuadPart) <= MessageCatalogue::kLargestSize;
   if (read) bytes.resize(static_cast<std::size_t>(size.QuadPart));
   for (std::size_t done = 0; read && done < bytes.size();) {
     DWORD part = 0;

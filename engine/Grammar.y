@@ -21,7 +21,6 @@
 using termulo::Binomial;
 using termulo::Factorial;
 using termulo::Lexer;
-using termulo::TruncateOperand;
 
 /* The parser keeps its first 200 entries in its own frame and grows up to 10000. */
 #define YYINITDEPTH 200
@@ -79,9 +78,8 @@ expression
   | '-' expression %prec UMINUS { $$.number = -$2.number; }
   | expression '%'              { $$.number = $1.number / 100; }
   | expression '^' expression   { $$.number = termulo::math::Power($1.number, $3.number); }
-  | expression '~' expression   { $$.number = Binomial(TruncateOperand($1.number),
-                                                        TruncateOperand($3.number)); }
-  | expression '!'              { $$.number = Factorial(TruncateOperand($1.number)); }
+  | expression '~' expression   { $$.number = Binomial($1.number, $3.number); }
+  | expression '!'              { $$.number = Factorial($1.number); }
   | '(' expression ')'          { $$.number = $2.number; }
   ;
 

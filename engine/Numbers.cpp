@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace termulo {
 
@@ -146,23 +148,38 @@ char* FormatGeneral15(char* first, char* last, double value) {
   return std::to_chars(first, last, value, std::chars_format::general, 15).ptr;
 }
 
-std::int32_t TruncateOperand(double value) {
-  // 2^63: the first magnitude an int64_t cannot hold.
-  constexpr double kLimit = 9223372036854775808.0;
-  if (!std::isfinite(value) || value >= kLimit || value < -kLimit) return 0;
-  const auto wide = static_cast<std::int64_t>(value);
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(wide)));
+namespace {
+
+// The operand truncated toward zero and held to the 32-bit range: an operand beyond it behaves
+// like the largest or the smallest one, so that its factorial is +inf or 1 as the operand's
+// size says, never that of some low bits. Not called for NaN.
+std::int32_t SaturatedOperand(double value) {
+  constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
+  constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
+  if (value >= kHighest) return std::numeric_limits<std::int32_t>::max();
+  if (value <= kLowest) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
 }
 
-double Factorial(std::int32_t n) {
+}  // namespace
+
+double Factorial(double operand) {
+  if (std::isnan(operand)) return operand;
+  const std::int32_t n = SaturatedOperand(operand);
   if (n < 1) return 1.0;
   if (n > kLargestFiniteFactorial) return HUGE_VAL;
   return kFactorials[n];
 }
 
-double Binomial(std::int32_t n, std::int32_t k) {
+double Binomial(double nOperand, double kOperand) {
+  if (std::isnan(nOperand) || std::isnan(kOperand)) return std::nan("");
+  const std::int32_t n = SaturatedOperand(nOperand);
+  const std::int32_t k = SaturatedOperand(kOperand);
   if (k > n || n < 0 || k < 0) return 1.0;
-  return Factorial(n) / (Factorial(n - k) * Factorial(k));
+  // The numerator overflows; the quotient of the overflowed factorials would be inf / inf for
+  // most k, a NaN where the true value is merely huge.
+  if (n > kLargestFiniteFactorial) return HUGE_VAL;
+  return kFactorials[n] / (kFactorials[n - k] * kFactorials[k]);
 }
 
 }  // namespace termulo

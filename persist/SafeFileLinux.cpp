@@ -180,11 +180,48 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// The hidden names of the temporary files: ".termulo-PID-NUMBER.tmp", with the number of the
-// process that made them, so that a later save can tell a file that a killed save left behind
-// from one that a running save is still writing.
+// The hidden names of the temporary files: ".termulo-SCOPE-PID-NUMBER.tmp". SCOPE stands for
+// the boot of the machine, the PID namespace and the user that made the file, PID for the
+// process, so that a later save can tell a file that a killed save left behind from one that a
+// running save is still writing: only in the same scope does the PID name a process that it
+// can ask about. A folder that other machines or containers share holds files of other scopes,
+// which are never touched.
 constexpr std::string_view kHiddenPrefix = ".termulo-";
 constexpr std::string_view kHiddenSuffix = ".tmp";
+constexpr std::size_t kScopeLength = 16;
+
+// The whole text of a small file of the system, empty when it cannot be read.
+std::string SystemText(const char* path) {
+  std::string text;
+  if (FILE* file = std::fopen(path, "re")) {
+    char chunk[128];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+    std::fclose(file);
+  }
+  return text;
+}
+
+// The scope of the files this process makes, as 16 hexadecimal digits; empty where the system
+// does not show its boot or the PID namespace, in which case no leftover can be told apart.
+std::string SaverScope() {
+  const std::string boot = SystemText("/proc/sys/kernel/random/boot_id");
+  char namespaceLink[64];
+  const ssize_t length = readlink("/proc/self/ns/pid", namespaceLink, sizeof namespaceLink);
+  if (boot.empty() || length <= 0) return {};
+  std::string key = boot;
+  key.append(namespaceLink, static_cast<std::size_t>(length));
+  key.append(std::to_string(geteuid()));
+  // FNV-1a: the scope tells namespaces apart, it guards nothing against a forger, who could
+  // only make the sweep remove a file of the saver's own name pattern.
+  std::uint64_t hash = 14695981039346656037u;
+  for (const char c : key) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+  }
+  char digits[kScopeLength + 1];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  return std::string(digits, kScopeLength);
+}
 
 // Hidden names in `folder` (empty or ending in "/") for the attempts at a name no other file
 // has.
@@ -192,15 +229,18 @@ class HiddenNames {
  public:
   explicit HiddenNames(const std::string& folder)
       : folder(folder),
+        scope(SaverScope()),
         seed(static_cast<std::uint64_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count())) {}
+            std::chrono::steady_clock::now().time_since_epoch().count())) {
+    if (scope.empty()) scope.assign(kScopeLength, '0');
+  }
 
   std::string Next() {
     char suffix[17];
     const auto end = std::to_chars(suffix, suffix + sizeof suffix, seed + attempt++, 16).ptr;
     std::string name = folder;
-    name.append(kHiddenPrefix).append(std::to_string(getpid())).append("-");
-    name.append(suffix, end).append(kHiddenSuffix);
+    name.append(kHiddenPrefix).append(scope).append("-").append(std::to_string(getpid()));
+    name.append("-").append(suffix, end).append(kHiddenSuffix);
     return name;
   }
 
@@ -208,16 +248,22 @@ class HiddenNames {
 
  private:
   const std::string& folder;
+  std::string scope;
   std::uint64_t seed;
   std::uint64_t attempt = 0;
 };
 
-// The number of the process that made the hidden file `name`, or 0 when the name is none of
-// ours.
-pid_t MakerOf(std::string_view name) {
+// The number of the process that made the hidden file `name` in `scope`, or 0 when the name is
+// none of ours or of another scope. Only text is compared: a name that is not ours costs no
+// call of the system.
+pid_t MakerOf(std::string_view name, std::string_view scope) {
   if (!name.starts_with(kHiddenPrefix) || !name.ends_with(kHiddenSuffix)) return 0;
   name.remove_prefix(kHiddenPrefix.size());
   name.remove_suffix(kHiddenSuffix.size());
+  if (!name.starts_with(scope) || name.size() <= scope.size() || name[scope.size()] != '-') {
+    return 0;
+  }
+  name.remove_prefix(scope.size() + 1);
   pid_t pid = 0;
   const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
   if (error != std::errc() || pid <= 0 || end == name.data() + name.size() || *end != '-') {
@@ -229,22 +275,32 @@ pid_t MakerOf(std::string_view name) {
   return pid;
 }
 
+// How many names of a folder one save looks at: in a folder that many share, such as /tmp,
+// reading every name would make each save pay for all of them. A leftover beyond them stays,
+// hidden and readable by its owner alone, until the folder holds fewer names.
+constexpr int kMostNamesSwept = 8192;
+
 // Removes from `folder` the temporary files that saves of this program left behind when they
-// were killed: hidden files of its own names that belong to the saver, have no other name, and
-// whose process has ended. Nothing else is touched.
+// were killed: hidden files of its own names, made in the saver's scope by a process that has
+// ended, that belong to the saver and have no other name. Nothing else is touched.
 void RemoveLeftovers(const std::string& folder) {
+  const std::string scope = SaverScope();
+  if (scope.empty()) return;
   DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
   if (listing == nullptr) return;
   const int folderFd = dirfd(listing);
-  while (const dirent* entry = readdir(listing)) {
-    const pid_t maker = MakerOf(entry->d_name);
+  int seen = 0;
+  while (seen++ < kMostNamesSwept) {
+    const dirent* entry = readdir(listing);
+    if (entry == nullptr) break;
+    const pid_t maker = MakerOf(entry->d_name, scope);
     if (maker == 0 || maker == getpid()) continue;
+    if (kill(maker, 0) == 0 || errno != ESRCH) continue;
     struct stat info {};
     if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(info.st_mode) || info.st_uid != geteuid() || info.st_nlink != 1) {
       continue;
     }
-    if (kill(maker, 0) == 0 || errno != ESRCH) continue;
     unlinkat(folderFd, entry->d_name, 0);
   }
   closedir(listing);

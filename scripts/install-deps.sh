@@ -38,6 +38,8 @@ for option in "$@"; do
       # The elementary functions checked against MPFR, and the engine built for aarch64 and run
       # under qemu-user.
       packages+=(libmpfr-dev g++-aarch64-linux-gnu qemu-user)
+      # A shared folder without unnamed temporary files, for saves from two PID namespaces.
+      packages+=(bindfs)
       ;;
     --bench)
       packages+=(libbenchmark-dev libmuparser-dev)

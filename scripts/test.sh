@@ -34,7 +34,7 @@ ctest --preset asan -j "$jobs"
 
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
-for target in fuzz_calculate fuzz_load_state fuzz_merge_state; do
+for target in fuzz_calculate fuzz_load_state fuzz_merge_state fuzz_catalogue; do
   name=${target#fuzz_}
   corpus=build/fuzz/corpus-$name
   mkdir -p "$corpus"

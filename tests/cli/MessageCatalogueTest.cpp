@@ -141,4 +141,31 @@ TEST(MessageCatalogueTest, RejectsBrokenHeadersAndTables) {
   }
 }
 
+// Catalogues that are well formed but would make the checks slow: one larger than any
+// catalogue of the program, and one whose texts all lie in one run, each a longer end of it
+// than the one before, so that each comparison with the one before reads the run again.
+TEST(MessageCatalogueTest, RejectsCataloguesTooLargeOrWithTextsThatShareBytes) {
+  const std::string built = BuiltCatalogue();
+  MessageCatalogue catalogue;
+  ASSERT_TRUE(catalogue.Read(built));
+  std::string padded = built;
+  padded.resize(MessageCatalogue::kLargestSize + 1, '\0');
+  EXPECT_FALSE(catalogue.Read(padded));
+  EXPECT_EQ(catalogue.Find("write error: %s"), nullptr);
+
+  constexpr std::uint32_t kCount = 50000;
+  constexpr std::uint32_t kTexts = 28 + 8 * kCount;
+  std::string shared(kTexts + kCount + 1, 'a');
+  const std::uint32_t header[] = {0x950412de, 0, kCount, 28, 28, 0, 0};
+  for (std::size_t word = 0; word < std::size(header); ++word) Put(shared, 4 * word, header[word]);
+  for (std::uint32_t index = 0; index < kCount; ++index) {
+    const std::uint32_t length = index + 1;
+    Put(shared, 28 + 8 * index, length);
+    Put(shared, 28 + 8 * index + 4, kTexts + kCount - length);
+  }
+  shared.back() = '\0';
+  EXPECT_FALSE(catalogue.Read(shared));
+  EXPECT_EQ(catalogue.Find("aaa"), nullptr);
+}
+
 }  // namespace

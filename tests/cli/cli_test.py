@@ -396,7 +396,7 @@ class LoadSaveTests(unittest.TestCase):
         self.assertNotEqual(killed.returncode, 0)
         left = os.listdir(self.folder)
         self.assertEqual(len(left), 1, left)
-        self.assertRegex(left[0], r"^\.termulo-[0-9]+-[0-9a-f]+\.tmp$")
+        self.assertRegex(left[0], r"^\.termulo-[0-9a-f]{16}-[0-9]+-[0-9a-f]+\.tmp$")
         saved = run(["-s", path, "def a=3"])
         self.assertEqual((saved.stdout, saved.stderr, saved.returncode), (b"3\n", b"", 0))
         self.assertEqual(os.listdir(self.folder), ["s.tul"])
@@ -1282,6 +1282,19 @@ class HistoryTests(TerminalCase):
         self.finish(terminal)
         self.assertEqual(os.stat(path).st_ino, inode)
         self.assertEqual(self.content(), old + b"1\\040+\\0401\n")
+
+    def test_a_line_of_bytes_that_are_no_text_does_not_stop_recall(self):
+        # Written by another program or in another locale: the line editor cannot show its
+        # bytes, and the lines before it must still be reachable.
+        old = self.COOKIE + b"11+1\n\xff\xfe+2\n\xc3+3\n33+3\n"
+        self.prepare(old)
+        terminal = self.start()
+        terminal.type(self.UP * 4)
+        terminal.expect("11\\+1")
+        terminal.ask("\r", "12")
+        self.finish(terminal)
+        # The file keeps what it had.
+        self.assertTrue(self.content().startswith(old))
 
     def test_more_lines_than_the_list_holds_are_cut_to_the_newest(self):
         self.prepare(self.COOKIE + "".join(f"{i}+0\n" for i in range(1500)).encode())

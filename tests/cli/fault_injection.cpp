@@ -4,7 +4,10 @@
 //                             regular files were read
 //   TERMULO_DLOPEN_FAILS=1    dlopen() fails without leaving an error text
 //   TERMULO_RENAME_FAILS=1    rename() fails with EIO
+//   TERMULO_RENAME_WAITS=FILE a rename() of a hidden temporary file of a save waits until FILE
+//                             exists, and makes FILE.READY to say that it waits
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,6 +15,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -52,7 +57,13 @@ extern "C" int rename(const char* from, const char* to) {
     errno = EIO;
     return -1;
   }
-  using Rename = int (*)(const char*, const char*);
-  static const auto next = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "rename"));
-  return next(from, to);
+  const char* gate = std::getenv("TERMULO_RENAME_WAITS");
+  const char* base = std::strrchr(from, '/');
+  if (gate != nullptr && std::strncmp(base != nullptr ? base + 1 : from, ".termulo-", 9) == 0) {
+    const std::string ready = std::string(gate) + ".READY";
+    close(static_cast<int>(syscall(SYS_openat, AT_FDCWD, ready.c_str(), O_WRONLY | O_CREAT, 0600)));
+    struct stat info {};
+    while (stat(gate, &info) != 0) usleep(10000);
+  }
+  return static_cast<int>(syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
 }

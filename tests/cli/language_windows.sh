@@ -72,7 +72,7 @@ for pair in 'C line 3: no "=" in the line' 'de_DE.UTF-8 Zeile 3: kein "=" in der
 done
 
 # A copy of the program in a folder whose name only the wide interfaces hold, with a whole
-# catalogue, a cut one, an empty one and one of another kind of file.
+# catalogue, a cut one, an empty one, one of another kind of file and a crafted one.
 folder="$work/Zähler Ordner"
 mkdir -p "$folder/share/locale/de/LC_MESSAGES"
 cp "$program" "$folder/"
@@ -86,6 +86,23 @@ help_begins "Usage: " LANG=de_DE.UTF-8
 help_begins "Usage: " LANG=de_DE.UTF-8
 printf '[Allgemein]\nVersion = 0.52\n' > "$copy"
 help_begins "Usage: " LANG=de_DE.UTF-8
+# A crafted one: a million entries whose texts all lie in one run of a megabyte, each a longer
+# end of it than the one before, so that comparing each with the one before reads the run
+# over and over. It must give English at once, not after minutes.
+python3 - "$copy" <<'PY'
+import struct, sys
+count = 1_000_000
+texts = 28 + 8 * count
+entries = b"".join(struct.pack("<II", length, texts + count - length)
+                   for length in range(1, count + 1))
+with open(sys.argv[1], "wb") as out:
+    out.write(struct.pack("<7I", 0x950412DE, 0, count, 28, 28, 0, 0))
+    out.write(entries + b"a" * count + b"\0")
+PY
+runner_before=("${runner[@]}")
+runner=(timeout 60 "${runner[@]}")
+help_begins "Usage: " LANG=de_DE.UTF-8
+runner=("${runner_before[@]}")
 
 [ "$failed" = 0 ] && echo "language: German and English as asked, English without a catalogue"
 exit "$failed"

@@ -169,37 +169,48 @@ TEST(GrammarTest, FactorialAndBinomial) {
       {"5.9~2.9", 10},
       {"52~5", FormulaBinomial(52, 5)},
       {"170~85", FormulaBinomial(170, 85)},
-      {"171~2", HUGE_VAL},      // inf / finite
-      {"171~0", std::nan("")},  // inf / (inf * 1)
-      {"200~100", std::nan("")},
+      {"171~2", HUGE_VAL},
+      {"171~0", HUGE_VAL},  // the numerator overflows, whatever the denominator does
+      {"171~171", HUGE_VAL},
+      {"200~100", HUGE_VAL},
   };
   MathEngine engine;
   ExpectValues(engine, cases);
 }
 
-// Operands outside the 32-bit range: truncated to 64 bits, then the low 32 bits; 0 for what
-// is not finite or lies beyond the 64-bit range. None of these may take long.
+// Operands outside the 32-bit range count as the largest or the smallest one, whatever their
+// low bits; not-a-number stays so. None of these may take long.
 TEST(GrammarTest, IntegerOperandsOutOfRange) {
+  const double nan = std::nan("");
   const ValueCase cases[] = {
       {"2147483647!", HUGE_VAL},
       {"(2^31-1)!", HUGE_VAL},
-      {"(2^31)!", 1},  // low 32 bits read as -2147483648
-      {"(2^32)!", 1},  // low 32 bits 0
-      {"(2^32+5)!", 120},
-      {"(-(2^32)+5)!", 120},
-      {"(2^32+3.99)!", 6},
-      {"(2^62)!", 1},
-      {"(2^63)!", 1},     // just beyond the 64-bit range
-      {"(-(2^63))!", 1},  // exactly the lowest 64-bit value
-      {"(10^30)!", 1},
-      {"(1/0)!", 1},
+      {"(2^31)!", HUGE_VAL},
+      {"(2^32)!", HUGE_VAL},
+      {"(2^32+5)!", HUGE_VAL},
+      {"(2^32+3.99)!", HUGE_VAL},
+      {"(2^62)!", HUGE_VAL},
+      {"(2^63)!", HUGE_VAL},
+      {"(10^30)!", HUGE_VAL},
+      {"(1/0)!", HUGE_VAL},
+      {"3!!!!", HUGE_VAL},  // 720! on the way
+      {"3!!", 720},
+      {"(-(2^32)+5)!", 1},
+      {"(-(2^63))!", 1},
       {"(-1/0)!", 1},
-      {"(0/0)!", 1},
-      {"2147483647~2147483646", std::nan("")},
-      {"(2^32+5)~(2^32+2)", 10},
-      {"(0/0)~(1/0)", 1},
-      {"5~(0/0)", 1},
+      {"(0/0)!", nan},
+      {"(-(0/0))!", nan},
+      {"(2^32+3)~2", HUGE_VAL},
+      {"(2^32+5)~(2^32+2)", HUGE_VAL},  // both count as 2147483647
+      {"2147483647~2147483646", HUGE_VAL},
       {"(2^32+171)~1", HUGE_VAL},
+      {"(1/0)~3", HUGE_VAL},
+      {"5~(1/0)", 1},
+      {"5~(-1/0)", 1},
+      {"(-1/0)~2", 1},
+      {"(0/0)~(1/0)", nan},
+      {"5~(0/0)", nan},
+      {"(0/0)~0", nan},
   };
   MathEngine engine;
   ExpectValues(engine, cases);

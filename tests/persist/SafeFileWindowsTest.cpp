@@ -256,4 +256,44 @@ TEST(SafeFileWindowsTest, AKilledSaveLeavesTheOldFileAndNoOther) {
   EXPECT_EQ(names, std::vector<std::string>{"Zustand.tul"});
 }
 
+// The names of devices are no files to replace: a save says so with the words of a load, and
+// leaves nothing in the folder.
+TEST(SafeFileWindowsTest, DeviceNamesAreRefusedAsALoadRefusesThem) {
+  Folder folder;
+  for (const std::string& device :
+       {std::string("NUL"), folder.Path("aux.tul"), std::string("COM1")}) {
+    SCOPED_TRACE(device);
+    MathEngine engine;
+    MakeExample(engine);
+    EXPECT_FALSE(engine.LoadState(device));
+    const std::string loadFailure = engine.StateFailure();
+    EXPECT_EQ(loadFailure, device + ": not a regular file");
+    EXPECT_FALSE(engine.SaveState(device));
+    EXPECT_EQ(engine.StateFailure(), loadFailure);
+  }
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+}
+
+// A temporary file that a killed save left behind is removed by the next save into the folder;
+// one that a running save holds open, and files of other names, stay.
+TEST(SafeFileWindowsTest, TheNextSaveRemovesWhatAKilledSaveLeftBehindAndNothingElse) {
+  Folder folder;
+  for (const char* name :
+       {".termulo-5f3a.tmp", ".termulo-77.tmp", ".termulo-x.tmp", ".termulo-5f3a.tmp.bak"}) {
+    WriteAll(folder.Path(name), "x");
+    ASSERT_TRUE(SetFileAttributesW(Long(folder.Path(name)).c_str(), FILE_ATTRIBUTE_HIDDEN));
+  }
+  // As a running save holds its file.
+  const HANDLE running =
+      CreateFileW(Long(folder.Path(".termulo-77.tmp")).c_str(), GENERIC_WRITE | DELETE,
+                  FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(running, INVALID_HANDLE_VALUE);
+  MathEngine engine;
+  MakeExample(engine);
+  ASSERT_TRUE(engine.SaveState(folder.Path("Zustand.tul"))) << engine.StateFailure();
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{".termulo-5f3a.tmp.bak", ".termulo-77.tmp",
+                                                      ".termulo-x.tmp", "Zustand.tul"}));
+  CloseHandle(running);
+}
+
 }  // namespace

@@ -383,29 +383,50 @@ TEST_F(SafeFileWriterTest, TheOldFilesOwnerGroupAndAttributesAreKept) {
   }
 }
 
+// The part of a temporary file's name that stands for this process's machine boot, PID
+// namespace and user, as a named temporary file that a save makes shows it.
+std::string ScopeOfThisProcess(const ScratchFolder& folder) {
+  SafeFileWriter writer(SafeFileWriter::Temporary::Named);
+  EXPECT_TRUE(writer.Open(folder.Path("probe.tul"))) << writer.Failure();
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path(""))) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".termulo-")) return name.substr(9, name.find('-', 9) - 9);
+  }
+  return "(none)";
+}
+
 // A save killed between naming its temporary file and renaming it leaves that file behind; the
 // next save into the folder removes it, and only what is surely such a file of a process that
-// has ended: not a file of a running save, of another user, with a second name, or of another
-// name.
+// has ended: not a file of a running save, of another user, of another machine or PID
+// namespace, with a second name, or of another name.
 TEST_F(SafeFileWriterTest, TheNextSaveRemovesWhatAKilledSaveLeftBehind) {
+  const std::string scope = ScopeOfThisProcess(folder);
+  ASSERT_EQ(scope.size(), 16u);
   const pid_t ended = fork();
   if (ended == 0) _exit(0);
   ASSERT_GT(ended, 0);
   ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
-  const std::string left = ".termulo-" + std::to_string(ended) + "-5f3a.tmp";
-  const std::string running = ".termulo-" + std::to_string(getppid()) + "-5f3a.tmp";
-  std::vector<std::string> kept = {running, ".termulo-5f3a.tmp",
-                                   ".termulo-" + std::to_string(ended) + "-5f3a.tmp.bak",
-                                   ".termulo-" + std::to_string(ended) + "-linked.tmp"};
+  const std::string ours = ".termulo-" + scope + "-";
+  const std::string left = ours + std::to_string(ended) + "-5f3a.tmp";
+  const std::string running = ours + std::to_string(getppid()) + "-5f3a.tmp";
+  std::string otherScope = scope;
+  otherScope[0] = otherScope[0] == 'f' ? '0' : 'f';
+  std::vector<std::string> kept = {
+      running,
+      ".termulo-5f3a.tmp",
+      ours + std::to_string(ended) + "-5f3a.tmp.bak",
+      ours + std::to_string(ended) + "-linked.tmp",
+      ".termulo-" + otherScope + "-" + std::to_string(ended) + "-5f3a.tmp",
+      ".termulo-" + std::to_string(ended) + "-5f3a.tmp"};
   for (const std::string& name : kept) ASSERT_TRUE(WriteBytes(folder.Path(name), "x"));
   ASSERT_TRUE(WriteBytes(folder.Path(left), "secret"));
-  const std::string twice = ".termulo-" + std::to_string(ended) + "-77.tmp";
+  const std::string twice = ours + std::to_string(ended) + "-77.tmp";
   ASSERT_TRUE(WriteBytes(folder.Path(twice), "x"));
   ASSERT_EQ(link(folder.Path(twice).c_str(), folder.Path("second name").c_str()), 0);
   kept.push_back(twice);
   kept.push_back("second name");
   if (geteuid() == 0) {
-    const std::string others = ".termulo-" + std::to_string(ended) + "-88.tmp";
+    const std::string others = ours + std::to_string(ended) + "-88.tmp";
     ASSERT_TRUE(WriteBytes(folder.Path(others), "x"));
     ASSERT_EQ(chown(folder.Path(others).c_str(), 65534, 65534), 0);
     kept.push_back(others);
