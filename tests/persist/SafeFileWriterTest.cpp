@@ -387,7 +387,7 @@ TEST_F(SafeFileWriterTest, TheOldFilesOwnerGroupAndAttributesAreKept) {
 // namespace and user, as a named temporary file that a save makes shows it.
 std::string ScopeOfThisProcess(const ScratchFolder& folder) {
   SafeFileWriter writer(SafeFileWriter::Temporary::Named);
-  EXPECT_TRUE(writer.Open(folder.Path("probe.tul"))) << writer.Failure();
+  EXPECT_TRUE(writer.Open(folder.Path("probe.tul"))) << termulo_test::Described(writer.Failure());
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path(""))) {
     const std::string name = entry.path().filename().string();
     if (name.starts_with(".termulo-")) return name.substr(9, name.find('-', 9) - 9);
