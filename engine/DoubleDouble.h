@@ -137,11 +137,12 @@ inline DoubleDouble Divide(DoubleDouble a, DoubleDouble b) {
 }
 
 // The rounding test of the fast paths (Ziv's): hi + lo approximates a value v with
-// |v - (hi + lo)| <= bound, where bound is far below ulp(hi) (2^-60 |hi| or less) and |lo| is
-// at most about ulp(hi). If every number within the bound of hi + lo rounds to the same
-// double, that double is returned in `result` and the test passes. Rounding is monotonic, so
-// it suffices to round both ends; `bound` must already include a margin for the roundings of
-// lo +- bound (2^-50 of the bound more than the true error covers them).
+// |v - (hi + lo)| <= bound, where bound is far below ulp(hi) (2^-56 |hi| or less). If every
+// number within the bound of hi + lo rounds to the same double, that double is returned in
+// `result` and the test passes. Rounding is monotonic, so it suffices to round both ends;
+// `bound` must already cover the roundings of lo +- bound, 2^-53 (|lo| + bound) each: nothing
+// to speak of when |lo| is about ulp(hi), but a term of the error budget when lo is larger (an
+// unnormalised sum, as the cheap first tries use).
 inline bool RoundsSurely(double hi, double lo, double bound, double& result) {
   const double up = hi + (lo + bound);
   const double down = hi + (lo - bound);

@@ -599,11 +599,22 @@ MultiPrecision Ln2() { return MultiPrecision::FromLimbs(false, kLn2Exponent, kLn
 // of its series, squared 12 times (each squaring doubles the relative error: 2^-254 * 2^12 at
 // most, with the roundings).
 MultiPrecision ExpMultiPrecision(const MultiPrecision& z) {
+  const MultiPrecision one = MultiPrecision::FromInteger(1);
+  if (std::fabs(z.Approximate()) < 0x1p-20) {
+    // Small arguments (the hard cases near 2^-53 among them) by the series itself, until its
+    // terms fall below 2^-252: a few terms instead of the reduction's dozens of products.
+    MultiPrecision term = z;
+    MultiPrecision sum = one + z;
+    for (std::uint32_t n = 2; !term.IsZero() && term.Exponent() > -252; ++n) {
+      term = (term * z).DivideSmall(n);
+      sum = sum + term;
+    }
+    return sum;
+  }
   const double k = std::round(z.Approximate() * 1.4426950408889634);
   const auto count = static_cast<std::uint32_t>(std::fabs(k));
   const MultiPrecision multiple = Ln2().MultiplySmall(count);
   const MultiPrecision r = (k < 0 ? z + multiple : z - multiple).ScaleByPowerOfTwo(-12);
-  const MultiPrecision one = MultiPrecision::FromInteger(1);
   MultiPrecision sum = one;
   for (std::uint32_t n = 19; n >= 1; --n) sum = one + (sum * r).DivideSmall(n);
   for (int i = 0; i < 12; ++i) sum = sum * sum;
@@ -612,8 +623,22 @@ MultiPrecision ExpMultiPrecision(const MultiPrecision& z) {
 
 // ln a for a finite a > 0, from an approximation y0 = high + low good to 2^-60: with
 // t = a e^-y0 - 1 (about 2^-60), ln a = y0 + ln(1 + t) = y0 + t - t^2/2 + t^3/3, the next term
-// below 2^-240. Absolute error below 2^-234 (that of e^-y0).
+// below 2^-240. Absolute error below 2^-234 (that of e^-y0); near 1 relative, below 2^-250.
 MultiPrecision LogMultiPrecision(double a, double high, double low) {
+  const double near = a - 1;  // exact near 1 (Sterbenz)
+  if (std::fabs(near) < 0x1p-20) {
+    // ln(1 + t) = t - t^2/2 + t^3/3 - ..., until the terms fall below 2^-252 |t|: near 1, where
+    // the hardest cases of ln lie, a few terms instead of an exponential.
+    const MultiPrecision tt(near);
+    MultiPrecision power = tt;
+    MultiPrecision sum = tt;
+    for (std::uint32_t n = 2; !power.IsZero() && power.Exponent() > tt.Exponent() - 252; ++n) {
+      power = power * tt;
+      const MultiPrecision term = power.DivideSmall(n);
+      sum = n % 2 == 0 ? sum - term : sum + term;
+    }
+    return sum;
+  }
   const MultiPrecision y0 = MultiPrecision(high) + MultiPrecision(low);
   const MultiPrecision t =
       MultiPrecision(a) * ExpMultiPrecision(-y0) - MultiPrecision::FromInteger(1);
