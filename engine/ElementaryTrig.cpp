@@ -124,15 +124,18 @@ constexpr double kC2 = -0.5;
 constexpr double kC4 = 1.0 / 24;
 constexpr double kC6 = -1.0 / 720;
 
-// sin(j pi/512 + u) or cos (`cosine`) for the reduced argument, as high + low.
+// sin(j pi/512 + u) or cos for the reduced argument, as high + low.
 //
-// Error: relative 2^-66.5 (|result| >= 2^-9.3 unless j = 0, where it is sin u or cos u), plus the
-// absolute error of u. With A, B = (S, C) or (C, -S) the table's sin and cos of j pi/512 (double-
-// doubles to 2^-106), the value is A + B u + [B (sin u - u) + A (cos u - 1)]; A + B uh is exact
-// (two-product, and |A| >= 2 |B uh| unless A = 0), the bracket (< 2^-14.9 of the result) is
-// summed in double with 8 roundings of at most 2^-53 of it, the polynomials' roundings and
-// truncation stay below 2^-69 of the result.
-constexpr double kSinCosError = 0x1.8p-66;
+// Error: relative 0x1.ap-67 (2^-66.3), plus the absolute error of u. With A, B = (S, C) or
+// (C, -S), the table's sin and cos of j pi/512, the value is A + B u + [B (sin u - u) +
+// A (cos u - 1)], |u| <= 2^-8.35. A + B uh is exact (26-bit head of B times 26-bit head of uh,
+// and |A| >= 2 |B uh| unless A = 0); what the tables and the heads' tails leave is below 2^-76.
+// Relative to the result R, |A| <= 2.05 |R| (the worst case: j = 1 and u = -pi/1024) and
+// |B u| <= |R|. A (cos u - 1), at most 2^-16.7 |R|, carries 6 roundings (u^2, the polynomial's
+// first sum, its product, the subtraction of uh ul, the product with A, A's own): 2^-67.1;
+// B (sin u - u), at most 2^-19.3 |R|, 6 roundings: 2^-69.7; the three sums of the bracket
+// (at most 2^-16.5 |R|): 2^-67.9; the Taylor truncations 2^-77. In all 0x1.9ep-67.
+constexpr double kSinCosError = 0x1.ap-67;
 
 constexpr double kSigns[2] = {1.0, -1.0};
 
@@ -176,22 +179,23 @@ constexpr double kSigns[2] = {1.0, -1.0};
   return FastTwoSum(s.hi, low);
 }
 
-// tan: S' / C' or -C' / S' with both from the kernel above (relative 2^-66.5 each, and the
-// absolute error of u in both), divided as double-doubles (2^-100).
-constexpr double kTanError = 0x1.8p-65;
+// tan: sin/cos with both from the kernel above (relative 0x1.ap-67 each, and the absolute error
+// of u in both), divided as double-doubles (2^-100).
+constexpr double kTanError = 0x1.a1p-66;
 
 // ---- atan, asin, acos ----------------------------------------------------------------------
 
 // f(c + h) = A + a1 h + h^2 (a2 + h (a3 + ... + h a9)) from one row of kAtanTaylor or
 // kAsinTaylor, for h = hh + hl (hl far below hh or 0): the polynomial part takes hh + hl rounded.
 //
-// Error: relative 2^-67 of the result. The rows are spaced so that |h| <= 2^-8 (atan: c = k/128,
-// convergence radius >= 1) or 2^-9 (asin: c = k/256 <= 1/2, radius >= 1/2): the Taylor terms left
-// out are below 2^-71 of the result; A + a1 hh is exact (two-product, |A| >= 2 |a1 hh| unless
-// A = 0); the rest (< 2^-7 of the result, its second-order part < 2^-15) is summed in double.
-// The bound used: 2^-67 and the double-double steps that follow the kernel (1/x for atan, pi/2 or
-// pi minus it, relative 2^-100) and the margin for the rounding test's own two sums.
-constexpr double kTaylorBound = 0x1.1p-67;
+// Error: relative 0x1.8p-66 (2^-65.4) of the result R. The rows are spaced so that |h| <= 2^-8
+// (atan: c = k/128, convergence radius >= 1) or 2^-9 (asin: c = k/256 <= 1/2, radius >= 1/2;
+// G: radius >= 3/4): the Taylor terms left out are below 2^-71 |R|. A + a1 hh is exact
+// (two-product, |A| >= 2 |a1 hh| unless A = 0) and the tables' low parts err by 2^-106. The
+// polynomial part is at most 2^-15 |R| (h^2 a2 against atan(c + h) for k = 1) and carries
+// 5 roundings (h^2, a2, the Horner sum, the product, the sum into the low part): 2^-65.7. The
+// double-double steps after the kernel (1/x for atan, pi/2 or pi minus it) add 2^-100.
+constexpr double kTaylorBound = 0x1.8p-66;
 
 [[gnu::always_inline]] inline DoubleDouble TaylorKernel(const double* t, double hh, double hl) {
   const double h = hh + hl;
@@ -223,7 +227,7 @@ inline DoubleDouble AsinKernel(double a) {
 // from kAsinRootTaylor (no cancellation: G near 1, its rows' convergence radius at least 3/4, so
 // the Taylor kernel's bound holds). sqrt z is rounded and its error added from the exact
 // residual (relative 2^-104); the square root and the division run beside the polynomial.
-// Relative error 2^-67 + 2^-100.
+// Relative error that of the Taylor kernel and 2^-100.
 inline DoubleDouble AcosNearOne(double a) {
   const double z = (1 - a) * 0.5;
   const int k = static_cast<int>(z * 256 + 0.5);
@@ -303,7 +307,7 @@ double Atan(double x) {
       v = AtanKernel(a, 0);
     } else {
       // pi/2 - atan(1/a), 1/a as a double-double (its residual is exact), the difference at
-      // least pi/4: relative error 2^-67 + 2^-100.
+      // least pi/4: relative error that of the kernel and 2^-100.
       const double w = 1 / a;
       const DoubleDouble product = TwoProduct(w, a);
       const double wl = ((1 - product.hi) - product.lo) * w;
@@ -333,7 +337,7 @@ double Asin(double x) {
       v = AsinKernel(a);
       bound = std::fabs(v.hi) * kTaylorBound;
     } else {
-      // asin a = pi/2 - acos a, acos a at most pi/3: relative error 2 (2^-67 + 2^-100).
+      // asin a = pi/2 - acos a, acos a at most pi/3: at most twice the kernel's relative error.
       const DoubleDouble r = AcosNearOne(a);
       v = Subtract(kHalfPiHigh, kHalfPiLow, r.hi, r.lo);
       bound = std::fabs(v.hi) * (2 * kTaylorBound);
@@ -359,7 +363,7 @@ double Acos(double x) {
     v = {s.hi, s.lo + (kHalfPiLow - r.lo)};
     bound = asinBound + 0x1p-104;
   } else if (a <= 0.5) {
-    // pi/2 - asin x, at least pi/3 (asin x <= pi/6): relative error 2^-67 / 2 + 2^-104.
+    // pi/2 - asin x, at least pi/3 (asin x <= pi/6): at most half the kernel's relative error.
     const DoubleDouble r = AsinKernel(a);
     if (x < 0) {
       const DoubleDouble s = FastTwoSum(kHalfPiHigh, r.hi);
@@ -369,7 +373,7 @@ double Acos(double x) {
     }
     bound = std::fabs(v.hi) * kTaylorBound;
   } else {
-    // acos |x| for x > 0, pi minus it for x < 0 (at least 2 pi/3): 2^-67 + 2^-100.
+    // acos |x| for x > 0, pi minus it for x < 0 (at least 2 pi/3): the kernel's error.
     const DoubleDouble r = AcosNearOne(a);
     v = x < 0 ? Subtract(kPiHigh, kPiLow, r.hi, r.lo) : r;
     bound = std::fabs(v.hi) * kTaylorBound;

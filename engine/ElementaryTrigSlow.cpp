@@ -6,8 +6,8 @@
 // keeps more than 190 bits), then the Taylor series of sin r and cos r, |r| <= pi/4.
 // asin, acos, atan: Newton's iteration for sin y = x, cos y = x, sin y - x cos y = 0, from the
 // fast path's value (relative error below 2^-64), with sin y and cos y as above: each step
-// squares the relative error (times a modest factor; near |x| = 1 the factor is up to 2^27 and a
-// second step is taken).
+// squares the relative error (times a modest factor; within 2^-8 of |x| = 1 the factor grows up
+// to 2^27 and a second step is taken).
 // Every result is at least 2^-180 accurate relatively, rounded once.
 #include <bit>
 #include <cstdint>
@@ -159,12 +159,13 @@ double AtanSlow(double x, double high, double low) {
 
 double AsinSlow(double x, double high, double low) {
   TERMULO_NOTE_SLOW_PATH();
-  // f(y) = sin y - a, f' = cos y: the error e becomes about e^2 tan(y)/2; near a = 1 tan y
-  // reaches 2^27, and a second step brings it far down.
+  // f(y) = sin y - a, f' = cos y: the error e (2^-63.7 at most) becomes about e^2 tan(y)/2, below
+  // 2^-125 while a <= 1 - 2^-8 (tan y < 2^3.5); nearer to 1 tan y reaches 2^27, and a second step
+  // brings it far down.
   const double a = x < 0 ? -x : x;
   Number y = Start(high, low);
   const Number target(a);
-  const int steps = a > 0.5 ? 2 : 1;
+  const int steps = a > 1 - 0x1p-8 ? 2 : 1;
   for (int i = 0; i < steps; ++i) {
     Number sine;
     Number cosine;
@@ -181,11 +182,11 @@ double AsinSlow(double x, double high, double low) {
 
 double AcosSlow(double x, double high, double low) {
   TERMULO_NOTE_SLOW_PATH();
-  // f(y) = cos y - x, f' = -sin y; y in [0, pi].
+  // f(y) = cos y - x, f' = -sin y; y in [0, pi]: the error becomes e^2 cot(y)/2, as for asin.
   Number y = Start(high, low);
   const Number target(x);
   const double a = x < 0 ? -x : x;
-  const int steps = a > 0.5 ? 2 : 1;
+  const int steps = a > 1 - 0x1p-8 ? 2 : 1;
   for (int i = 0; i < steps; ++i) {
     Number sine;
     Number cosine;
