@@ -20,6 +20,14 @@ double CircleArea(double x);
 double CircleCircumference(double x);
 double Sqrt(double x);
 
+// The arithmetic operators. An invalid operation (0/0, inf - inf, 0 * inf, like the square root
+// of a negative number) gives the NaN that x86-64 processors make, its sign bit set, on every
+// processor: others make it without the sign, which would show "nan" where Linux shows "-nan".
+double Add(double a, double b);
+double Subtract(double a, double b);
+double Multiply(double a, double b);
+double Divide(double a, double b);
+
 }  // namespace builtin
 
 }  // namespace termulo

@@ -12,6 +12,7 @@
 }
 
 %code {
+#include "BuiltinFunctions.h"
 #include "Elementary.h"
 #include "Numbers.h"
 
@@ -71,10 +72,10 @@ expression
   | Variable                    { $$.number = lexer.Cell($1); }
   | Variable '=' expression     { $$.number = lexer.Cell($1) = $3.number; }
   | Function '(' expression ')' { $$.number = lexer.Function($1)($3.number); }
-  | expression '+' expression   { $$.number = $1.number + $3.number; }
-  | expression '-' expression   { $$.number = $1.number - $3.number; }
-  | expression '*' expression   { $$.number = $1.number * $3.number; }
-  | expression '/' expression   { $$.number = $1.number / $3.number; }
+  | expression '+' expression   { $$.number = termulo::builtin::Add($1.number, $3.number); }
+  | expression '-' expression   { $$.number = termulo::builtin::Subtract($1.number, $3.number); }
+  | expression '*' expression   { $$.number = termulo::builtin::Multiply($1.number, $3.number); }
+  | expression '/' expression   { $$.number = termulo::builtin::Divide($1.number, $3.number); }
   | '-' expression %prec UMINUS { $$.number = -$2.number; }
   | expression '%'              { $$.number = $1.number / 100; }
   | expression '^' expression   { $$.number = termulo::math::Power($1.number, $3.number); }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up everything and runs all tests: the format check, the release build with every test,
-# the benchmarks compiled in their own build folder, the Windows edition under Wine with the same
-# results as the Linux one on 100,000 random lines, every test again under AddressSanitizer and
+# the benchmarks compiled in their own build folder, the Windows edition under Wine and the
+# aarch64 one under qemu-user with the same results as the Linux one on 100,000 random lines and
+# the same bits of the elementary functions, every test again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, each fuzz target for a short run, and last the Debian package,
 # built, checked, installed and removed.
 set -euo pipefail
@@ -27,6 +28,18 @@ cmake --build --preset windows -j "$jobs"
 ctest --preset windows -j "$jobs"
 tests/cli/compare_editions.py build/release/cli/termulo-cli \
   "scripts/wine-run.sh $PWD/build/windows/wine build/windows/cli/termulo-cli.exe"
+
+echo "The engine and termulo-cli for aarch64, cross-compiled and tested under qemu-user"
+cmake --preset aarch64
+cmake --build --preset aarch64 -j "$jobs"
+ctest --preset aarch64 -j "$jobs"
+aarch64_runner="qemu-aarch64 -L /usr/aarch64-linux-gnu"
+tests/cli/compare_editions.py build/release/cli/termulo-cli \
+  "$aarch64_runner build/aarch64/cli/termulo-cli"
+echo "The elementary functions' bits, the same on x86-64, aarch64 and Windows"
+tests/engine/compare_bits.py build/release/tests/engine/termulo_elementary_bits \
+  "$aarch64_runner build/aarch64/tests/engine/termulo_elementary_bits" \
+  "scripts/wine-run.sh $PWD/build/windows/wine build/windows/tests/engine/termulo_elementary_bits.exe"
 
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"

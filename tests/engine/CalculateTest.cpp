@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -119,6 +120,24 @@ TEST(CalculateTest, FormatNumberMatchesPrintf) {
     std::string text;
     EXPECT_TRUE(MathEngine::FormatNumber(text, value));
     EXPECT_EQ(text, shown);
+  }
+}
+
+// An invalid operation shows the NaN of x86-64 processors, "-nan", on every processor; its sign
+// goes on through the operations after it as it does there.
+TEST(CalculateTest, InvalidOperationsShowTheSameNaNOnEveryProcessor) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0/0", "-nan"},          {"exp(1000)-exp(1000)", "-nan"},
+      {"0*exp(1000)", "-nan"},  {"sqrt(-1)", "-nan"},
+      {"-(0/0)", "nan"},        {"-sqrt(-9)", "nan"},
+      {"sqrt(-9)+1", "-nan"},   {"(0/0)^3", "nan"},
+      {"1-sqrt(-2)*2", "-nan"},
+  };
+  for (const auto& [line, shown] : cases) {
+    MathEngine engine;
+    std::string text;
+    EXPECT_TRUE(engine.CalculateForDisplay(line, text)) << line;
+    EXPECT_EQ(text, shown) << line;
   }
 }
 

@@ -500,7 +500,9 @@ TEST(ElementaryTest, PowerNearTheBorders) {
   }
 }
 
-#ifndef _WIN32
+// The special values and NaN signs are those of the C library of Linux on x86-64: other
+// processors' C libraries give other NaN signs.
+#if defined(__x86_64__) && defined(__GLIBC__)
 
 // Random doubles of every size: a uniform exponent in [low, high] and uniform mantissa bits.
 class Arguments {

@@ -290,7 +290,7 @@ TEST(SafeFileWindowsTest, TheNextSaveRemovesWhatAKilledSaveLeftBehindAndNothingE
   ASSERT_NE(running, INVALID_HANDLE_VALUE);
   MathEngine engine;
   MakeExample(engine);
-  ASSERT_TRUE(engine.SaveState(folder.Path("Zustand.tul"))) 
+  ASSERT_TRUE(engine.SaveState(folder.Path("Zustand.tul")));
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{".termulo-5f3a.tmp.bak", ".termulo-77.tmp",
                                                       ".termulo-x.tmp", "Zustand.tul"}));
   CloseHandle(running);

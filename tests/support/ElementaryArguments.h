@@ -40,7 +40,9 @@ class ArgumentDraw {
   std::int64_t Integer(std::int64_t low, std::int64_t high) {
     return low + static_cast<std::int64_t>(Next() % static_cast<std::uint64_t>(high - low + 1));
   }
-  double Sign() { return (Next() & 1) != 0 ? -1.0 : 1.0; }
+  // x or -x. Every draw here is a call of its own or an argument of one, never an operand beside
+  // another draw: the order of those is the compiler's choice, and differs between platforms.
+  double WithSign(double x) { return (Next() & 1) != 0 ? -x : x; }
   // [0, 1) in steps of 2^-53.
   double Unit() { return static_cast<double>(Next() >> 11) * 0x1p-53; }
   double Uniform(double low, double high) { return low + (high - low) * Unit(); }
@@ -55,7 +57,7 @@ class ArgumentDraw {
     const int top = exponent + 1074;  // the leading bit's place in the subnormal's field
     return std::bit_cast<double>(1ULL << top | (bits & ((1ULL << top) - 1)));
   }
-  double Signed(int low, int high) { return Sign() * Magnitude(low, high); }
+  double Signed(int low, int high) { return WithSign(Magnitude(low, high)); }
   // x moved by up to `ulps` units in the last place (x finite and not zero).
   double Near(double x, std::int64_t ulps) {
     return std::bit_cast<double>(std::bit_cast<std::int64_t>(x) + Integer(-ulps, ulps));
@@ -206,10 +208,10 @@ inline std::vector<Argument> ElementaryArguments(std::string_view name, std::uin
           x = d.Signed(-12, 12), y = static_cast<double>(d.Integer(-64, 64));
           break;
         case 3:  // large integer exponents, bases near 1
-          x = d.Sign() * d.Uniform(0.5, 2), y = static_cast<double>(d.Integer(-1100, 1100));
+          x = d.WithSign(d.Uniform(0.5, 2)), y = static_cast<double>(d.Integer(-1100, 1100));
           break;
         case 4:
-          x = d.Sign() * d.Near(1.0, 1 << 20);
+          x = d.WithSign(d.Near(1.0, 1 << 20));
           y = static_cast<double>(d.Integer(-(std::int64_t{1} << 40), std::int64_t{1} << 40));
           break;
         case 5:  // half-integers
@@ -234,7 +236,7 @@ inline std::vector<Argument> ElementaryArguments(std::string_view name, std::uin
         case 9: {  // exact results: m^j below 2^53, and their inverses
           const std::int64_t m = d.Integer(2, 1 << 20);
           const std::int64_t most = 53 / std::bit_width(static_cast<std::uint64_t>(m));
-          x = static_cast<double>(m) * d.Sign();
+          x = d.WithSign(static_cast<double>(m));
           y = static_cast<double>(d.Integer(-most, most));
           break;
         }
@@ -298,26 +300,27 @@ inline std::vector<Argument> ElementaryArguments(std::string_view name, std::uin
             case 3:
               x = d.Near(detail::NearestMultipleOfHalfPi(d.Integer(1, 1 << 20)), 3);
               break;
-            default:  // the doubles nearest to multiples of pi/2, for every exponent
-              x = detail::NearMultipleOfHalfPi(static_cast<int>(d.Integer(0, 1023)),
-                                               static_cast<int>(d.Integer(0, 3)));
+            default: {  // the doubles nearest to multiples of pi/2, for every exponent
+              const int exponent = static_cast<int>(d.Integer(0, 1023));
+              x = detail::NearMultipleOfHalfPi(exponent, static_cast<int>(d.Integer(0, 3)));
               x = d.Near(x, d.Integer(0, 3) == 0 ? 1 : 0);
               break;
+            }
           }
-          x *= d.Sign();
+          x = d.WithSign(x);
         } else if (arc) {
           switch (d.Integer(0, 3)) {
             case 0:
               x = d.Uniform(-1, 1);
               break;
             case 1:  // next to the domain's edges
-              x = d.Sign() * (1 - d.Magnitude(-53, -1));
+              x = d.WithSign(1 - d.Magnitude(-53, -1));
               break;
             case 2:
               x = d.Signed(-60, -1);
               break;
             default:  // outside the domain
-              x = d.Sign() * (1 + d.Magnitude(-52, 4));
+              x = d.WithSign(1 + d.Magnitude(-52, 4));
               break;
           }
         } else if (name == "atan") {
@@ -328,7 +331,7 @@ inline std::vector<Argument> ElementaryArguments(std::string_view name, std::uin
               x = d.Uniform(-715, 715);
               break;
             case 1:  // the border of overflow
-              x = d.Sign() * d.Uniform(709, 711);
+              x = d.WithSign(d.Uniform(709, 711));
               break;
             default:
               x = d.Signed(-60, 5);
@@ -340,7 +343,7 @@ inline std::vector<Argument> ElementaryArguments(std::string_view name, std::uin
               x = d.Uniform(-25, 25);
               break;
             case 1:  // where tanh reaches 1
-              x = d.Sign() * d.Uniform(18, 23);
+              x = d.WithSign(d.Uniform(18, 23));
               break;
             default:
               x = d.Signed(-60, 5);
@@ -386,7 +389,7 @@ inline std::vector<Argument> ElementaryArguments(std::string_view name, std::uin
               x = d.Signed(-60, 3);
               break;
             default:  // just above 2^-53, where 1 + x is a midpoint
-              x = d.Sign() * d.Near(0x1p-53, std::int64_t{1} << d.Integer(1, 20));
+              x = d.WithSign(d.Near(0x1p-53, std::int64_t{1} << d.Integer(1, 20)));
               break;
           }
         }
