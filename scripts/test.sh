@@ -35,7 +35,7 @@ cmake --build --preset aarch64 -j "$jobs"
 ctest --preset aarch64 -j "$jobs"
 aarch64_runner="qemu-aarch64 -L /usr/aarch64-linux-gnu"
 tests/cli/compare_editions.py build/release/cli/termulo-cli \
-  "$aarch64_runner build/aarch64/cli/termulo-cli"
+  "$aarch64_runner build/aarch64/cli/termulo-cli" --other aarch64
 echo "The elementary functions' bits, the same on x86-64, aarch64 and Windows"
 tests/engine/compare_bits.py build/release/tests/engine/termulo_elementary_bits \
   "$aarch64_runner build/aarch64/tests/engine/termulo_elementary_bits" \

@@ -2,10 +2,10 @@
 """Runs the same random lines through two builds of termulo-cli, the Linux and the Windows
 edition, and lists the lines whose shown results differ (line ends aside).
 
-    compare_editions.py LINUX_CLI 'RUNNER... WINDOWS_CLI' [--lines N] [--seed S]
+    compare_editions.py LINUX_CLI 'RUNNER... OTHER_CLI' [--lines N] [--seed S] [--other NAME]
 
-The second program is a command line (the emulator, then the program). Exit status 1 when a
-line differs."""
+The second program is a command line (the emulator, then the program), by default the Windows
+edition; --other names it in the report. Exit status 1 when a line differs."""
 import argparse
 import random
 import shlex
@@ -59,6 +59,7 @@ def main():
     parser.add_argument("windows")
     parser.add_argument("--lines", type=int, default=100000)
     parser.add_argument("--seed", type=int, default=20261216)
+    parser.add_argument("--other", default="Windows")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     lines = [expression(rng) for _ in range(args.lines)]
@@ -66,10 +67,10 @@ def main():
     linux = run([args.linux], text)
     windows = run(shlex.split(args.windows), text)
     if len(linux) != len(windows):
-        sys.exit("%d lines from Linux, %d from Windows" % (len(linux), len(windows)))
+        sys.exit("%d lines from Linux, %d from %s" % (len(linux), len(windows), args.other))
     differing = [(line, a, b) for line, a, b in zip(lines, linux, windows) if a != b]
     for line, a, b in differing[:50]:
-        print("%s\n  Linux:   %s\n  Windows: %s" % (line, a, b))
+        print("%s\n  Linux: %s\n  %s: %s" % (line, a, args.other, b))
     print("%d of %d lines differ" % (len(differing), len(lines)))
     return 1 if differing else 0
 
