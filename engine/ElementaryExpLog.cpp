@@ -19,6 +19,10 @@
 #include "MultiPrecision.h"
 #include "SlowPathCount.h"
 
+#ifndef TERMULO_EXPLOG_FMA_VARIANT
+#define TERMULO_EXPLOG_VARIANT plain
+#endif
+
 namespace termulo::math {
 namespace {
 
@@ -1091,6 +1095,12 @@ double PowerSlow(double a, double y, const LogResult& log) {
 
 }  // namespace
 
+// The public functions exist twice on x86-64: here, and in ElementaryExpLogFma.cpp, which
+// includes this file compiled for processors with fused multiply-add (an exact product in two
+// instructions instead of Dekker's seventeen). The bits are the same: the products are exact
+// either way and nothing is contracted. The functions at the end choose at run time.
+namespace TERMULO_EXPLOG_VARIANT {
+
 double Exp(double x) {
   if (std::isnan(x)) return Quiet(x);
   // ln of the largest double is 709.7827, and e^x below 2^-1075 (x < -745.1332) rounds to 0.
@@ -1262,5 +1272,41 @@ double Power(double x, double y) {
   }
   return negative ? -result : result;
 }
+
+}  // namespace TERMULO_EXPLOG_VARIANT
+
+#ifndef TERMULO_EXPLOG_FMA_VARIANT
+#ifdef TERMULO_EXPLOG_DISPATCH
+namespace fused {
+double Exp(double x);
+double Log(double x);
+double Log10(double x);
+double Sinh(double x);
+double Cosh(double x);
+double Tanh(double x);
+double Power(double x, double y);
+}  // namespace fused
+
+namespace {
+bool HasFma() {
+  static const bool has = __builtin_cpu_supports("fma") != 0;
+  return has;
+}
+}  // namespace
+#define TERMULO_EXPLOG_CHOOSE(name, ...) \
+  (HasFma() ? fused::name(__VA_ARGS__) : plain::name(__VA_ARGS__))
+#else
+#define TERMULO_EXPLOG_CHOOSE(name, ...) plain::name(__VA_ARGS__)
+#endif
+
+double Exp(double x) { return TERMULO_EXPLOG_CHOOSE(Exp, x); }
+double Log(double x) { return TERMULO_EXPLOG_CHOOSE(Log, x); }
+double Log10(double x) { return TERMULO_EXPLOG_CHOOSE(Log10, x); }
+double Sinh(double x) { return TERMULO_EXPLOG_CHOOSE(Sinh, x); }
+double Cosh(double x) { return TERMULO_EXPLOG_CHOOSE(Cosh, x); }
+double Tanh(double x) { return TERMULO_EXPLOG_CHOOSE(Tanh, x); }
+double Power(double x, double y) { return TERMULO_EXPLOG_CHOOSE(Power, x, y); }
+#undef TERMULO_EXPLOG_CHOOSE
+#endif
 
 }  // namespace termulo::math
