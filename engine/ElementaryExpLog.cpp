@@ -1241,6 +1241,12 @@ double Power(double x, double y) {
     // rounding of y lo (2^-52 |y lo|), relative in e^z.
     const LogResult fast = LogFast(a);
     const double guess = y * fast.hi;
+    // fast.hi is within 2^-8.5 of ln a, relatively: |ln a - hi| <= |lo| + error, below 2^-18.7,
+    // and |ln a| is at least 2^-10 but where c is 1 or 2; there 1/c is exact, hi = rh and
+    // |lo| <= 0.51 rh^2, 2^-10 |rh|. So guess is within 1 % of z = y ln a, and beyond these
+    // limits e^z surely overflows (ln of the largest double is 709.79) or lies below 2^-1076.
+    if (guess > 717) return negative ? -kInfinity : kInfinity;
+    if (guess < -753) return negative ? -0.0 : 0.0;
     if (std::fabs(guess) < 700 && std::fabs(guess) > 0x1p-40) {
       const DoubleDouble product = TwoProduct(y, fast.hi);
       const double yLow = y * fast.lo;
