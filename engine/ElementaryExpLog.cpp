@@ -1241,12 +1241,14 @@ double Power(double x, double y) {
     // rounding of y lo (2^-52 |y lo|), relative in e^z.
     const LogResult fast = LogFast(a);
     const double guess = y * fast.hi;
-    // fast.hi is within 2^-8.5 of ln a, relatively: |ln a - hi| <= |lo| + error, below 2^-18.7,
-    // and |ln a| is at least 2^-10 but where c is 1 or 2; there 1/c is exact, hi = rh and
-    // |lo| <= 0.51 rh^2, 2^-10 |rh|. So guess is within 1 % of z = y ln a, and beyond these
-    // limits e^z surely overflows (ln of the largest double is 709.79) or lies below 2^-1076.
-    if (guess > 717) return negative ? -kInfinity : kInfinity;
-    if (guess < -753) return negative ? -0.0 : 0.0;
+    // z = y ln a = guess + y lo within 2^-44 |z|: the two roundings (2^-53 each; y lo is below
+    // 2^-8 of z, since |lo| < 2^-18 and |ln a| > 2^-10 where c is not 1 or 2, and |lo| < 2^-10
+    // |hi| where it is) and the error of ln (2^-50 rh^2 + 2^-94 |E| + ..., below 2^-45 |ln a|).
+    // Beyond these limits e^z surely overflows (from ln(2^1024 - 2^970) = 709.7827 on) or lies
+    // below 2^-1075 (ln of it is -745.1332), which rounds to 0.
+    const double zApprox = guess + y * fast.lo;
+    if (zApprox > 709.79) return negative ? -kInfinity : kInfinity;
+    if (zApprox < -745.2) return negative ? -0.0 : 0.0;
     if (std::fabs(guess) < 700 && std::fabs(guess) > 0x1p-40) {
       const DoubleDouble product = TwoProduct(y, fast.hi);
       const double yLow = y * fast.lo;
