@@ -861,11 +861,13 @@ LogResult LogFast(double a) {
   const double rh = product.hi - 1;
   const double rl = product.lo;
   const double r2 = rh * rh;
-  const double p =
-      r2 *
-      (-0.5 + rh * (0x1.5555555555555p-2 +
-                    rh * (-0.25 + rh * (0.2 + rh * (-0x1.5555555555555p-3 +
-                                                    rh * (0x1.2492492492492p-3 + rh * -0.125))))));
+  // The inner polynomial 1/3 - rh/4 + ... - rh^5/8 in pairs (Estrin's scheme), a shorter chain of
+  // dependent operations than Horner's; its roundings, a few 2^-53 of 1/3, count only times rh
+  // (2^-9) in p's relative error, as before.
+  const double inner =
+      (0x1.5555555555555p-2 + rh * -0.25) +
+      r2 * ((0.2 + rh * -0x1.5555555555555p-3) + r2 * (0x1.2492492492492p-3 + rh * -0.125));
+  const double p = r2 * (-0.5 + rh * inner);
   const double ed = e;
   const DoubleDouble s1 = FastTwoSum(ed * kLn2High, entry.logHigh);
   const DoubleDouble s2 = FastTwoSum(s1.hi, rh);
