@@ -849,7 +849,7 @@ LogResult LogCore(double a) {
 // a relative error below 2^-51.4, the sums of the low parts six roundings of at most
 // 2^-53 rh^2 each: 2^-50 rh^2 covers both twice. To it come E ln2 (2^-94 |E|) and the table
 // and the last roundings (2^-99 of |ln c| and of the result).
-LogResult LogFast(double a) {
+[[gnu::always_inline]] inline LogResult LogFast(double a) {
   const std::uint64_t bits = BitsOf(a);
   int e = static_cast<int>(bits >> 52) - 1023;
   const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
