@@ -1119,15 +1119,17 @@ double Exp(double x) {
 }
 
 double Log(double x) {
-  if (std::isnan(x)) return Quiet(x);
-  if (x == 0) return -kInfinity;
-  if (x < 0) return kInvalidNaN;
-  if (x == kInfinity) return x;
-  if (x == 1) return 0;
   double result = 0;
-  if (x >= 0x1p-1022) {
+  // The usual arguments, positive normal doubles other than 1, by one comparison of the bits.
+  if (BitsOf(x) - 0x0010000000000000ULL < 0x7fe0000000000000ULL && x != 1) {
     const LogResult fast = LogFast(x);
     if (RoundsSurely(fast.hi, fast.lo, fast.error, result)) return result;
+  } else {
+    if (std::isnan(x)) return Quiet(x);
+    if (x == 0) return -kInfinity;
+    if (x < 0) return kInvalidNaN;
+    if (x == kInfinity) return x;
+    if (x == 1) return 0;
   }
   const LogResult log = LogCore(x);
   if (RoundsSurely(log.hi, log.lo, log.error, result)) return result;
