@@ -19,6 +19,10 @@
 #include "MultiPrecision.h"
 #include "SlowPathCount.h"
 
+#ifndef TERMULO_EXPLOG_FMA_VARIANT
+#define TERMULO_EXPLOG_VARIANT plain
+#endif
+
 namespace termulo::math {
 namespace {
 
@@ -845,7 +849,7 @@ LogResult LogCore(double a) {
 // a relative error below 2^-51.4, the sums of the low parts six roundings of at most
 // 2^-53 rh^2 each: 2^-50 rh^2 covers both twice. To it come E ln2 (2^-94 |E|) and the table
 // and the last roundings (2^-99 of |ln c| and of the result).
-LogResult LogFast(double a) {
+[[gnu::always_inline]] inline LogResult LogFast(double a) {
   const std::uint64_t bits = BitsOf(a);
   int e = static_cast<int>(bits >> 52) - 1023;
   const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
@@ -857,11 +861,13 @@ LogResult LogFast(double a) {
   const double rh = product.hi - 1;
   const double rl = product.lo;
   const double r2 = rh * rh;
-  const double p =
-      r2 *
-      (-0.5 + rh * (0x1.5555555555555p-2 +
-                    rh * (-0.25 + rh * (0.2 + rh * (-0x1.5555555555555p-3 +
-                                                    rh * (0x1.2492492492492p-3 + rh * -0.125))))));
+  // The inner polynomial 1/3 - rh/4 + ... - rh^5/8 in pairs (Estrin's scheme), a shorter chain of
+  // dependent operations than Horner's; its roundings, a few 2^-53 of 1/3, count only times rh
+  // (2^-9) in p's relative error, as before.
+  const double inner =
+      (0x1.5555555555555p-2 + rh * -0.25) +
+      r2 * ((0.2 + rh * -0x1.5555555555555p-3) + r2 * (0x1.2492492492492p-3 + rh * -0.125));
+  const double p = r2 * (-0.5 + rh * inner);
   const double ed = e;
   const DoubleDouble s1 = FastTwoSum(ed * kLn2High, entry.logHigh);
   const DoubleDouble s2 = FastTwoSum(s1.hi, rh);
@@ -1091,6 +1097,12 @@ double PowerSlow(double a, double y, const LogResult& log) {
 
 }  // namespace
 
+// The public functions exist twice on x86-64: here, and in ElementaryExpLogFma.cpp, which
+// includes this file compiled for processors with fused multiply-add (an exact product in two
+// instructions instead of Dekker's seventeen). The bits are the same: the products are exact
+// either way and nothing is contracted. The functions at the end choose at run time.
+namespace TERMULO_EXPLOG_VARIANT {
+
 double Exp(double x) {
   if (std::isnan(x)) return Quiet(x);
   // ln of the largest double is 709.7827, and e^x below 2^-1075 (x < -745.1332) rounds to 0.
@@ -1107,15 +1119,17 @@ double Exp(double x) {
 }
 
 double Log(double x) {
-  if (std::isnan(x)) return Quiet(x);
-  if (x == 0) return -kInfinity;
-  if (x < 0) return kInvalidNaN;
-  if (x == kInfinity) return x;
-  if (x == 1) return 0;
   double result = 0;
-  if (x >= 0x1p-1022) {
+  // The usual arguments, positive normal doubles other than 1, by one comparison of the bits.
+  if (BitsOf(x) - 0x0010000000000000ULL < 0x7fe0000000000000ULL && x != 1) {
     const LogResult fast = LogFast(x);
     if (RoundsSurely(fast.hi, fast.lo, fast.error, result)) return result;
+  } else {
+    if (std::isnan(x)) return Quiet(x);
+    if (x == 0) return -kInfinity;
+    if (x < 0) return kInvalidNaN;
+    if (x == kInfinity) return x;
+    if (x == 1) return 0;
   }
   const LogResult log = LogCore(x);
   if (RoundsSurely(log.hi, log.lo, log.error, result)) return result;
@@ -1231,6 +1245,14 @@ double Power(double x, double y) {
     // rounding of y lo (2^-52 |y lo|), relative in e^z.
     const LogResult fast = LogFast(a);
     const double guess = y * fast.hi;
+    // z = y ln a = guess + y lo within 2^-44 |z|: the two roundings (2^-53 each; y lo is below
+    // 2^-8 of z, since |lo| < 2^-18 and |ln a| > 2^-10 where c is not 1 or 2, and |lo| < 2^-10
+    // |hi| where it is) and the error of ln (2^-50 rh^2 + 2^-94 |E| + ..., below 2^-45 |ln a|).
+    // Beyond these limits e^z surely overflows (from ln(2^1024 - 2^970) = 709.7827 on) or lies
+    // below 2^-1075 (ln of it is -745.1332), which rounds to 0.
+    const double zApprox = guess + y * fast.lo;
+    if (zApprox > 709.79) return negative ? -kInfinity : kInfinity;
+    if (zApprox < -745.2) return negative ? -0.0 : 0.0;
     if (std::fabs(guess) < 700 && std::fabs(guess) > 0x1p-40) {
       const DoubleDouble product = TwoProduct(y, fast.hi);
       const double yLow = y * fast.lo;
@@ -1262,5 +1284,41 @@ double Power(double x, double y) {
   }
   return negative ? -result : result;
 }
+
+}  // namespace TERMULO_EXPLOG_VARIANT
+
+#ifndef TERMULO_EXPLOG_FMA_VARIANT
+#ifdef TERMULO_EXPLOG_DISPATCH
+namespace fused {
+double Exp(double x);
+double Log(double x);
+double Log10(double x);
+double Sinh(double x);
+double Cosh(double x);
+double Tanh(double x);
+double Power(double x, double y);
+}  // namespace fused
+
+namespace {
+bool HasFma() {
+  static const bool has = __builtin_cpu_supports("fma") != 0;
+  return has;
+}
+}  // namespace
+#define TERMULO_EXPLOG_CHOOSE(name, ...) \
+  (HasFma() ? fused::name(__VA_ARGS__) : plain::name(__VA_ARGS__))
+#else
+#define TERMULO_EXPLOG_CHOOSE(name, ...) plain::name(__VA_ARGS__)
+#endif
+
+double Exp(double x) { return TERMULO_EXPLOG_CHOOSE(Exp, x); }
+double Log(double x) { return TERMULO_EXPLOG_CHOOSE(Log, x); }
+double Log10(double x) { return TERMULO_EXPLOG_CHOOSE(Log10, x); }
+double Sinh(double x) { return TERMULO_EXPLOG_CHOOSE(Sinh, x); }
+double Cosh(double x) { return TERMULO_EXPLOG_CHOOSE(Cosh, x); }
+double Tanh(double x) { return TERMULO_EXPLOG_CHOOSE(Tanh, x); }
+double Power(double x, double y) { return TERMULO_EXPLOG_CHOOSE(Power, x, y); }
+#undef TERMULO_EXPLOG_CHOOSE
+#endif
 
 }  // namespace termulo::math
