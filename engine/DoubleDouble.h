@@ -30,6 +30,15 @@ struct DoubleDouble {
   double lo;
 };
 
+// The helpers below are compiled both with and without fused multiply-add where the functions
+// pick one at run time: each kind keeps names of its own, so that the linker never hands the
+// plain code a copy that needs the instruction.
+#if TERMULO_HAVE_FMA
+inline namespace fused_products {
+#else
+inline namespace plain_products {
+#endif
+
 // a + b = s + e exactly (Knuth), for any finite a and b.
 inline DoubleDouble TwoSum(double a, double b) {
   const double s = a + b;
@@ -149,5 +158,7 @@ inline bool RoundsSurely(double hi, double lo, double bound, double& result) {
   result = up;
   return up == down;
 }
+
+}  // namespace fused_products or plain_products
 
 }  // namespace termulo::math

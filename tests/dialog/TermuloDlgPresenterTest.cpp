@@ -410,9 +410,9 @@ TEST_F(TermuloDlgPresenterTest, StartFileIsLoadedWithoutAQuestion) {
   EXPECT_EQ(started.view.busyRuns, 1);
   EXPECT_TRUE(started.view.messages.empty());
   EXPECT_TRUE(started.view.fileDialogs.empty());
-  EXPECT_EQ(started.view.lists.at(ControlId::VariableList).Entries(), (Names{"e", "pi", "x"}));
-  EXPECT_EQ(started.view.lists.at(ControlId::MacroList).Entries(), Names{"#m"});
-  EXPECT_EQ(started.view.lists.at(ControlId::VariableList).GetSelection(), -1);
+  EXPECT_EQ(started.view.lists.at(ControlId::VariableList).entries, (Names{"e", "pi", "x"}));
+  EXPECT_EQ(started.view.lists.at(ControlId::MacroList).entries, Names{"#m"});
+  EXPECT_EQ(started.view.lists.at(ControlId::VariableList).chosen, -1);
   EXPECT_FALSE(started.view.Enabled(ControlId::InsertMacroButton));
   EXPECT_EQ(started.view.GetText(ControlId::HistoryEdit), "");
   started.Calculate("#m");
@@ -440,7 +440,7 @@ TEST_F(TermuloDlgPresenterTest, BrokenStartFileWarnsAsTheLoadCommandDoes) {
     EXPECT_EQ(started.view.messages[0].caption, "Termulo");
     EXPECT_EQ(started.view.messages[0].text, kLoadFailed);
     EXPECT_FALSE(started.view.messages[0].question);
-    EXPECT_EQ(started.view.lists.at(ControlId::VariableList).Entries(), (Names{"e", "pi"}));
+    EXPECT_EQ(started.view.lists.at(ControlId::VariableList).entries, (Names{"e", "pi"}));
     EXPECT_EQ(started.view.GetText(ControlId::VariableValueEdit), "2.718281828459");
   }
 }
