@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +17,7 @@
 
 #include "AtofEmulation.h"
 #include "ConfigFileReader.h"
+#include "DecimalText.h"
 #include "MathEngine.h"
 #include "Numbers.h"
 #include "SafeFile.h"
@@ -50,12 +50,11 @@ bool ShowAlike(double a, double b) {
 // otherwise, such as 2^-52 or 1e-20 as 0, the shortest text that loads back as exactly the same
 // number, with an exponent where it needs one.
 std::string_view FormatValue(double value, char (&buffer)[kFixedNumberSize]) {
-  const auto fixed =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 15);
-  const std::string_view text(buffer, static_cast<std::size_t>(fixed.ptr - buffer));
+  const char* const fixed = decimal::WriteFixed(buffer, buffer + sizeof buffer, value, 15);
+  const std::string_view text(buffer, static_cast<std::size_t>(fixed - buffer));
   if (!std::isfinite(value) || ShowAlike(ReadNumber(text), value)) return text;
-  const auto exact = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return {buffer, static_cast<std::size_t>(exact.ptr - buffer)};
+  const char* const exact = decimal::WriteShortest(buffer, buffer + sizeof buffer, value);
+  return {buffer, static_cast<std::size_t>(exact - buffer)};
 }
 
 // The longest value text FormatValue writes: a sign, 309 integer digits, the point and 15
