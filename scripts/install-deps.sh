@@ -36,6 +36,8 @@ for option in "$@"; do
       # The elementary functions checked against MPFR, and the engine built for aarch64 and run
       # under qemu-user.
       packages+=(libmpfr-dev g++-aarch64-linux-gnu qemu-user)
+      # The browser edition: emscripten builds it, node runs its engine.
+      packages+=(emscripten nodejs)
       ;;
     --bench)
       packages+=(libbenchmark-dev libmuparser-dev)
