@@ -674,4 +674,45 @@ TEST(ElementaryTest, PowerAgreesWithTheCLibraryOnRandomArguments) {
 
 #endif
 
+// x^y whose exact value is a double or lies exactly halfway between two: the first must come out
+// as it is, the second rounded to the even neighbour, subnormal ones included. No error bound
+// decides a tie, so these need the exact arithmetic behind the slow path. And a hard case.
+TEST(ElementaryTest, PowerExactResultsAndTies) {
+  struct Case {
+    double x;
+    double y;
+    double value;
+  };
+  const Case cases[] = {
+      // Ties: odd integers of 54 bits.
+      {134217727.0, 2.0, 0x1.ffffff8000000p+53},    // (2^27 - 1)^2
+      {3.0, 34.0, 0x1.d9fe779881944p+53},           // 3^34
+      {5.0, 23.0, 0x1.52d02c7e14af6p+53},           // 5^23
+      {-7.0, 19.0, -0x1.43f9e0d2d93ecp+53},         // (-7)^19
+      {68718952449.0, 1.5, 0x1.fffe800060000p+53},  // (2^18 - 1)^3
+      {2.0, -1075.0, 0.0},                          // half the smallest subnormal
+      {0.5, 1074.5, kMinSubnormal},                 // 2^-1074.5 lies above the tie
+      // Exact doubles.
+      {2.0, 10.0, 1024.0},
+      {9.0, 0.5, 3.0},
+      {4.0, 1.5, 8.0},
+      {4.0, -1.5, 0.125},
+      {0x1p-1000, 1.0 / 1024, 0x1.04315e86e7f85p-1},  // not exact: 2^(-1000/1024)
+      {0x1.8p-537, 2.0, 0x0.0000000000002p-1022},
+      {1e-200, 1.0, 1e-200},
+      {kMax, 0.5, 0x1.fffffffffffffp+511},
+      {65537.0, 3.0, 0x1.000300030001p+48},
+      // 10^-2 is no double: the nearest one.
+      {10.0, -2.0, 0.01},
+      // y ln x happened to be a single double here, which once let a cheap try forget the error
+      // of ln x (0.62 ulp off).
+      {0x1.007e2c9e90324p+0, -0x1.5978adef3fc17p+18, 0x1.44ae092b0db87p-982},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Same(termulo::math::Power(c.x, c.y), c.value))
+        << "pow(" << Show(c.x) << ", " << Show(c.y)
+        << ") = " << Show(termulo::math::Power(c.x, c.y)) << ", want " << Show(c.value);
+  }
+}
+
 }  // namespace
