@@ -16,10 +16,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "HistoryFile.h"
-#include "LanguageNames.h"
 #include "Texts.h"
 
 namespace termulo::cli {
@@ -65,38 +65,16 @@ volatile std::sig_atomic_t interrupted = 0;
 
 void OnInterrupt(int) { interrupted = 1; }
 
-// Collects the names that MathEngine::FillNameList hands out.
-class NameCollector : public NameList {
- public:
-  explicit NameCollector(std::vector<std::string>& names) : names(names) {}
-
-  void Add(std::string_view text) override { names.emplace_back(text); }
-  int FindExact(std::string_view text) const override {
-    const auto found = std::find(names.begin(), names.end(), text);
-    return found == names.end() ? -1 : static_cast<int>(found - names.begin());
-  }
-  int GetSelection() const override { return -1; }
-  void RemoveAt(int index) override {
-    if (index >= 0 && index < static_cast<int>(names.size())) names.erase(names.begin() + index);
-  }
-  void Select(int) override {}
-  void Clear() override { names.clear(); }
-
- private:
-  std::vector<std::string>& names;
-};
-
 // What Tab offers for `word`: the language's own names (functions, statistics calls and
 // keywords) and the variables and macros that the engine knows now, whose names begin with
 // `word`, sorted.
 std::vector<std::string> Completions(const MathEngine& engine, std::string_view word) {
   std::vector<std::string> names;
-  for (const LanguageName& entry : kLanguageNames) names.emplace_back(entry.name);
-  NameCollector collector(names);
-  for (SymbolKind kind : {SymbolKind::Variable, SymbolKind::Macro}) {
-    engine.FillNameList(collector, kind);
+  for (NameKind kind : {NameKind::Function, NameKind::Variable, NameKind::Macro}) {
+    for (std::string& name : engine.Names(kind)) {
+      if (name.starts_with(word)) names.push_back(std::move(name));
+    }
   }
-  std::erase_if(names, [word](const std::string& name) { return !name.starts_with(word); });
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;

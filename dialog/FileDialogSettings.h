@@ -26,11 +26,6 @@ struct FileDialogSettings {
   bool askBeforeReplacing = false;
   // A read-only file, or one in a folder that takes no new files, is refused.
   bool refuseUnwritable = true;
-  bool offerReadOnly = false;
-  // A file that another program holds open is accepted.
-  bool acceptFileInUse = true;
-  bool changeCurrentFolder = false;
-  bool resizable = true;
 };
 
 // The state file dialogs of the load and save commands.

@@ -1,6 +1,6 @@
 #include "TermuloDlgPresenter.h"
 
-#include <string_view>
+#include <utility>
 
 #include "ProgramInfo.h"
 #include "StateMessages.h"
@@ -11,82 +11,185 @@ namespace {
 constexpr std::string_view kClearHistoryQuestion =
     "Soll die Anzeige zur Abfolge berechneter Ausdrücke gelöscht werden ?";
 
-constexpr std::string_view kLineBreak = "\r\n";
+// The buttons and their commands. ExitButton is the cancel command, handled apart.
+struct Click {
+  ControlId button;
+  void (TermuloDlgPresenter::*command)();
+};
+constexpr Click kClicks[] = {
+    {ControlId::CalculateButton, &TermuloDlgPresenter::OnCalculate},
+    {ControlId::HelpButton, &TermuloDlgPresenter::OnHelp},
+    {ControlId::InsertFunctionButton, &TermuloDlgPresenter::OnInsertFunction},
+    {ControlId::InsertMacroButton, &TermuloDlgPresenter::OnInsertMacro},
+    {ControlId::InsertVariableButton, &TermuloDlgPresenter::OnInsertVariable},
+    {ControlId::LoadButton, &TermuloDlgPresenter::OnLoadState},
+    {ControlId::SaveButton, &TermuloDlgPresenter::OnSaveState},
+};
+
+// An entry of HistoryEdit: CR LF, the line, CR LF, a tab and the value.
+void AppendEntry(std::string& text, const HistoryEntry& entry) {
+  text.append("\r\n").append(entry.line).append("\r\n\t").append(entry.shown);
+}
 
 }  // namespace
 
-TermuloDlgPresenter::TermuloDlgPresenter(TermuloDlgView& view) : view(view) {}
+TermuloDlgPresenter::TermuloDlgPresenter(TermuloDlgView& view)
+    : view(view),
+      functions(view, ControlId::FunctionList),
+      variables(view, ControlId::VariableList),
+      macros(view, ControlId::MacroList) {}
+
+TermuloDlgPresenter::~TermuloDlgPresenter() { engine.SetNameObserver(nullptr); }
 
 void TermuloDlgPresenter::Initialize() {
-  ExchangeData(true);
   view.AppendSystemMenuSeparator();
   view.AppendSystemMenuItem(InfoMenuCommand, kInfoMenuText);
-  NameList& functions = view.List(ControlId::FunctionList);
-  NameList& variables = view.List(ControlId::VariableList);
-  NameList& macros = view.List(ControlId::MacroList);
-  engine.FillNameList(functions, SymbolKind::Function);
-  functions.Select(0);
-  engine.FillNameList(variables, SymbolKind::Variable);
-  variables.Select(0);
-  engine.FillNameList(macros, SymbolKind::Macro);
-  macros.Select(0);
-  engine.AttachVariableList(variables);
-  engine.AttachMacroList(macros);
+  for (PickerList* list : {&functions, &variables, &macros}) {
+    const NameKind kind = list == &functions   ? NameKind::Function
+                          : list == &variables ? NameKind::Variable
+                                               : NameKind::Macro;
+    list->Replace(engine.Names(kind));
+    list->Choose(0);
+  }
+  engine.SetNameObserver(this);
   ShowVariableValue();
   ShowMacroContent();
   view.SetFocus(ControlId::ExpressionEdit);
 }
 
-void TermuloDlgPresenter::ExchangeData(bool toFields) {
-  if (toFields) {
-    // A field that already holds its text keeps its caret and selection.
-    if (view.GetText(ControlId::ExpressionEdit) != expressionText) {
-      view.SetText(ControlId::ExpressionEdit, expressionText);
+const PickerList& TermuloDlgPresenter::List(ControlId list) const {
+  if (list == ControlId::FunctionList) return functions;
+  if (list == ControlId::VariableList) return variables;
+  return macros;
+}
+
+PickerList& TermuloDlgPresenter::ListOf(NameKind kind) {
+  if (kind == NameKind::Function) return functions;
+  if (kind == NameKind::Variable) return variables;
+  return macros;
+}
+
+void TermuloDlgPresenter::NameAdded(NameKind kind, std::string_view name) {
+  ListOf(kind).Add(name);
+}
+
+void TermuloDlgPresenter::NameRemoved(NameKind kind, std::string_view name) {
+  ListOf(kind).Remove(name);
+}
+
+void TermuloDlgPresenter::NamesReplaced(NameKind kind) { ListOf(kind).Replace(engine.Names(kind)); }
+
+bool TermuloDlgPresenter::OnClicked(ControlId control) {
+  if (control == ControlId::ExitButton) {
+    // The cancel command ends the dialog at once: nothing is asked and nothing is saved.
+    view.EndDialog();
+    return true;
+  }
+  for (const Click& click : kClicks) {
+    if (click.button == control) {
+      (this->*click.command)();
+      return true;
     }
-    if (view.GetText(ControlId::ResultEdit) != resultText) {
-      view.SetText(ControlId::ResultEdit, resultText);
+  }
+  return false;
+}
+
+// Up and Down recall only without a modifier, as a shell does: with Shift they keep the field's
+// own meaning (extending the selection), and Ctrl or Alt with them is left to the toolkit.
+bool TermuloDlgPresenter::OnKeyDown(ControlId field, Key key, KeyModifiers held) {
+  if (field != ControlId::ExpressionEdit || held.shift || held.control || held.alt) return false;
+  switch (key) {
+    case Key::Up:
+      OnRecallOlder();
+      return true;
+    case Key::Down:
+      OnRecallNewer();
+      return true;
+    case Key::Other:
+      return false;
+  }
+  return false;
+}
+
+void TermuloDlgPresenter::OnPaste(ControlId field, std::string_view text) {
+  view.ReplaceSelection(field, SingleLine(text));
+}
+
+std::string TermuloDlgPresenter::SingleLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (std::size_t index = 0; index < text.size(); ++index) {
+    const char character = text[index];
+    if (character == '\r' || character == '\n') {
+      line += ' ';
+      if (character == '\r' && index + 1 < text.size() && text[index + 1] == '\n') ++index;
+    } else {
+      line += character;
     }
-    ShowHistory();
-  } else {
-    expressionText = view.GetText(ControlId::ExpressionEdit);
-    resultText = view.GetText(ControlId::ResultEdit);
-    // HistoryEdit is read-only and holds what ShowHistory() wrote from historyText; reading it
-    // back would cost time in proportion to the history's length.
+  }
+  return line;
+}
+
+void TermuloDlgPresenter::OnListChoice(ControlId list, int index) {
+  if (list == ControlId::FunctionList) {
+    functions.UserChose(index);
+  } else if (list == ControlId::VariableList) {
+    variables.UserChose(index);
+    ShowVariableValue();
+  } else if (list == ControlId::MacroList) {
+    macros.UserChose(index);
+    ShowMacroContent();
   }
 }
 
-void TermuloDlgPresenter::ShowHistory() {
-  // Re-setting the whole text would make every calculation slower as the history grows; as
-  // historyText only grows at its end or is emptied, the field takes the new tail only.
-  if (historyText.size() < historyShown) {
-    view.SetText(ControlId::HistoryEdit, historyText);
-  } else if (historyText.size() > historyShown) {
-    view.AppendText(ControlId::HistoryEdit, std::string_view(historyText).substr(historyShown));
-  }
-  historyShown = historyText.size();
+bool TermuloDlgPresenter::OnSystemCommand(int command) {
+  if (command != InfoMenuCommand) return false;
+  OnHelp();
+  return true;
 }
 
 void TermuloDlgPresenter::OnCalculate() {
   ForgetRecall();
-  ExchangeData(false);
-  // CalculateForDisplay sets the status to 0 and calculates a copy of the line, so that
-  // expressionText stays as typed.
-  const bool ok = engine.CalculateForDisplay(expressionText, resultText);
-  if (ok) {
-    historyText.append(kLineBreak).append(expressionText).append(kLineBreak);
-    historyText.append("\t").append(resultText);
-    ShowVariableValue();
-    ShowMacroContent();
-    ExchangeData(true);
-    // The caret stands after the last character: scrolled to it, the whole newest entry shows.
-    view.MoveCaretToEnd(ControlId::HistoryEdit);
-  } else {
-    ExchangeData(true);
-  }
+  std::string line = view.GetText(ControlId::ExpressionEdit);
+  std::string shown;
+  // CalculateForDisplay sets the status to 0 and calculates a copy of the line, so that the
+  // line stays as typed.
+  const bool ok = engine.CalculateForDisplay(line, shown);
+  // A field that already holds its text keeps its caret and selection.
+  if (view.GetText(ControlId::ResultEdit) != shown) view.SetText(ControlId::ResultEdit, shown);
+  if (!ok) return;
+  history.push_back({std::move(line), std::move(shown)});
+  ShowVariableValue();
+  ShowMacroContent();
+  ShowHistory();
+  // The caret stands after the last character: scrolled to it, the whole newest entry shows.
+  view.MoveCaretToEnd(ControlId::HistoryEdit);
 }
 
-void TermuloDlgPresenter::InsertIntoExpression(ControlId list) {
-  const std::string inserted = view.ChosenText(list);
+void TermuloDlgPresenter::ShowHistory() {
+  // Only the new entries go into the field, so that a calculation's cost does not grow with the
+  // history.
+  if (historyShown == history.size()) return;
+  std::string tail;
+  for (std::size_t entry = historyShown; entry < history.size(); ++entry) {
+    AppendEntry(tail, history[entry]);
+  }
+  view.AppendText(ControlId::HistoryEdit, tail);
+  historyShown = history.size();
+}
+
+void TermuloDlgPresenter::KeepHistory(std::size_t entries) {
+  if (entries >= history.size()) return;
+  ForgetRecall();
+  history.resize(entries);
+  std::string text;
+  for (const HistoryEntry& entry : history) AppendEntry(text, entry);
+  view.SetText(ControlId::HistoryEdit, text);
+  historyShown = history.size();
+}
+
+void TermuloDlgPresenter::InsertIntoExpression(const PickerList& list) {
+  const std::string inserted = list.ChosenText();
   const TextSelection selection = view.GetSelection(ControlId::ExpressionEdit);
   // Replaces the selection, or puts the text in at the caret, as one step that the field's undo
   // takes back.
@@ -96,18 +199,18 @@ void TermuloDlgPresenter::InsertIntoExpression(ControlId list) {
   view.SetFocus(ControlId::ExpressionEdit);
 }
 
-void TermuloDlgPresenter::OnInsertFunction() { InsertIntoExpression(ControlId::FunctionList); }
+void TermuloDlgPresenter::OnInsertFunction() { InsertIntoExpression(functions); }
 
-void TermuloDlgPresenter::OnInsertMacro() { InsertIntoExpression(ControlId::MacroList); }
+void TermuloDlgPresenter::OnInsertMacro() { InsertIntoExpression(macros); }
 
-void TermuloDlgPresenter::OnInsertVariable() { InsertIntoExpression(ControlId::VariableList); }
+void TermuloDlgPresenter::OnInsertVariable() { InsertIntoExpression(variables); }
 
 void TermuloDlgPresenter::ShowVariableValue() {
-  const std::string name = view.ChosenText(ControlId::VariableList);
   std::string shown;
-  if (!name.empty()) {
+  if (variables.HasChoice()) {
     SymbolTarget target;
-    if (engine.LookupSymbol(name, target) == SymbolKind::Variable && target.cell) {
+    if (engine.LookupSymbol(variables.ChosenText(), target) == SymbolKind::Variable &&
+        target.cell) {
       MathEngine::FormatNumber(shown, *target.cell);
     }
   }
@@ -115,13 +218,13 @@ void TermuloDlgPresenter::ShowVariableValue() {
 }
 
 void TermuloDlgPresenter::ShowMacroContent() {
-  const bool chosen = view.List(ControlId::MacroList).GetSelection() >= 0;
+  const bool chosen = macros.HasChoice();
   view.EnableControl(ControlId::InsertMacroButton, chosen);
   std::string shown;
   if (chosen) {
     SymbolKind kind = SymbolKind::None;
     std::string body;
-    if (engine.LookupMacro(view.ChosenText(ControlId::MacroList), kind, body)) shown = body;
+    if (engine.LookupMacro(macros.ChosenText(), kind, body)) shown = std::move(body);
   }
   view.SetText(ControlId::MacroContentEdit, shown);
 }
@@ -138,11 +241,12 @@ void TermuloDlgPresenter::OnLoadState() {
   ForgetRecall();
   ShowVariableValue();
   ShowMacroContent();
-  expressionText.clear();
-  resultText.clear();
   // The load has taken place: answering No keeps the history, it does not undo the load.
-  if (view.AskYesNo(kProgramName, kClearHistoryQuestion) != Answer::No) historyText.clear();
-  ExchangeData(true);
+  const bool clear = view.AskYesNo(kProgramName, kClearHistoryQuestion) != Answer::No;
+  for (ControlId field : {ControlId::ExpressionEdit, ControlId::ResultEdit}) {
+    if (!view.GetText(field).empty()) view.SetText(field, {});
+  }
+  if (clear) KeepHistory(0);
 }
 
 void TermuloDlgPresenter::OnSaveState() {
@@ -152,13 +256,6 @@ void TermuloDlgPresenter::OnSaveState() {
 }
 
 void TermuloDlgPresenter::OnHelp() { view.RunInfoDlg(); }
-
-bool TermuloDlgPresenter::OnSystemCommand(int id) {
-  // The low four bits of a system command are the platform's own.
-  if ((id & 0xFFF0) != InfoMenuCommand) return false;
-  OnHelp();
-  return true;
-}
 
 void TermuloDlgPresenter::ForgetRecall() {
   recalledEntry = std::string::npos;
@@ -170,41 +267,24 @@ void TermuloDlgPresenter::ShowRecalled(const std::string& line) {
   view.MoveCaretToEnd(ControlId::ExpressionEdit);
 }
 
-// An entry is CR LF, the line, CR LF, a tab and the value; neither the line nor the value holds
-// a CR LF, so the breaks alone find the entries.
 void TermuloDlgPresenter::OnRecallOlder() {
-  const std::size_t end = recalledEntry == std::string::npos ? historyText.size() : recalledEntry;
-  if (end < 2) return;
-  const std::size_t valueBreak = historyText.rfind(kLineBreak, end - 1);
-  if (valueBreak == std::string::npos || valueBreak < 2) return;
-  const std::size_t entry = historyText.rfind(kLineBreak, valueBreak - 1);
-  if (entry == std::string::npos) return;
+  const std::size_t newer = recalledEntry == std::string::npos ? history.size() : recalledEntry;
+  if (newer == 0) return;
   if (recalledEntry == std::string::npos) draft = view.GetText(ControlId::ExpressionEdit);
-  recalledEntry = entry;
-  ShowRecalled(RecalledLine(entry));
+  recalledEntry = newer - 1;
+  ShowRecalled(history[recalledEntry].line);
 }
 
 void TermuloDlgPresenter::OnRecallNewer() {
   if (recalledEntry == std::string::npos) return;
-  const std::size_t valueBreak = historyText.find(kLineBreak, recalledEntry + 2);
-  const std::size_t next = valueBreak == std::string::npos
-                               ? std::string::npos
-                               : historyText.find(kLineBreak, valueBreak + kLineBreak.size());
-  if (next == std::string::npos) {
-    const std::string typed = draft;
+  if (recalledEntry + 1 == history.size()) {
+    const std::string typed = std::move(draft);
     ForgetRecall();
     ShowRecalled(typed);
     return;
   }
-  recalledEntry = next;
-  ShowRecalled(RecalledLine(next));
-}
-
-std::string TermuloDlgPresenter::RecalledLine(std::size_t entry) const {
-  const std::size_t start = entry + kLineBreak.size();
-  const std::size_t valueBreak = historyText.find(kLineBreak, start);
-  return valueBreak == std::string::npos ? historyText.substr(start)
-                                         : historyText.substr(start, valueBreak - start);
+  ++recalledEntry;
+  ShowRecalled(history[recalledEntry].line);
 }
 
 }  // namespace termulo

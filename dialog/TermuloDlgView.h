@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "DialogView.h"
 #include "FileDialogSettings.h"
-#include "MathEngine.h"
 
 namespace termulo {
 
@@ -21,6 +21,17 @@ struct TextSelection {
 
 // The button of a message box that the user pressed; None when the box closed otherwise.
 enum class Answer { Yes, No, None };
+
+// A key as the views report it to the presenter: the keys that the dialog layer gives a meaning,
+// and Other for the rest, which stay the field's own.
+enum class Key { Up, Down, Other };
+
+// The modifiers held with a key. The keypad is none: its arrows are the arrows.
+struct KeyModifiers {
+  bool shift = false;
+  bool control = false;
+  bool alt = false;
+};
 
 class TermuloDlgView : public DialogView {
  public:
@@ -38,10 +49,16 @@ class TermuloDlgView : public DialogView {
 
   virtual void EnableControl(ControlId control, bool enabled) = 0;
 
-  // The drop-down list `list` as the engine fills and keeps it; it lives as long as the view.
-  virtual NameList& List(ControlId list) = 0;
-  // The text of the list's chosen entry; empty when nothing is chosen.
-  virtual std::string ChosenText(ControlId list) const = 0;
+  // A drop-down list shows the entries that it is given, in that order, and reports the user's
+  // choice (TermuloDlgPresenter::OnListChoice); it neither sorts nor chooses by itself. The choice
+  // that the list shows after a change is the one set with SetListChoice.
+  // All entries at once; nothing is chosen.
+  virtual void SetListEntries(ControlId list, const std::vector<std::string>& entries) = 0;
+  // One entry put in at `index`, or taken out.
+  virtual void InsertListEntry(ControlId list, int index, std::string_view entry) = 0;
+  virtual void RemoveListEntry(ControlId list, int index) = 0;
+  // -1 chooses none.
+  virtual void SetListChoice(ControlId list, int index) = 0;
 
   // Runs `work`, which may put many names into the lists, while the window shows that the
   // program is busy.
@@ -57,6 +74,8 @@ class TermuloDlgView : public DialogView {
 
   // Runs the help dialog InfoDlg modally over the main dialog.
   virtual void RunInfoDlg() = 0;
+  // Ends the dialog with the cancel result.
+  virtual void EndDialog() = 0;
 
   // The window's system menu, or what stands in for it on the platform; no-ops without one.
   virtual void AppendSystemMenuSeparator() = 0;

@@ -230,12 +230,14 @@ bool MathEngine::DefineVariable(std::string_view name, double value, bool system
   AppendSymbol(name, SymbolKind::Variable, SymbolValue{std::make_unique<double>(value), nullptr},
                system);
   if (variableList != nullptr) variableList->Add(name);
+  if (nameObserver != nullptr) nameObserver->NameAdded(NameKind::Variable, name);
   return true;
 }
 
 bool MathEngine::RegisterFunction(std::string_view name, MathFunction function) {
   if (GetSymbolKind(name) != SymbolKind::None) return false;
   AppendSymbol(name, SymbolKind::Function, SymbolValue{nullptr, function}, true);
+  if (nameObserver != nullptr) nameObserver->NameAdded(NameKind::Function, name);
   return true;
 }
 
@@ -247,6 +249,7 @@ bool MathEngine::DefineMacro(std::string_view name, std::string_view body) {
   }
   macros.emplace(std::string(name), std::string(body));
   if (macroList != nullptr) macroList->Add(name);
+  if (nameObserver != nullptr) nameObserver->NameAdded(NameKind::Macro, name);
   return true;
 }
 
@@ -282,18 +285,49 @@ bool MathEngine::LookupMacro(std::string_view name, SymbolKind& kind, std::strin
 bool MathEngine::RemoveSymbol(std::string_view name) {
   const int index = FindSymbol(name);
   if (index >= 0) {
+    const bool variable = symbolKinds[static_cast<std::size_t>(index)] == SymbolKind::Variable;
     RemoveSymbolAt(static_cast<std::size_t>(index));
     if (variableList != nullptr) RemoveFromList(*variableList, name);
+    if (nameObserver != nullptr) {
+      nameObserver->NameRemoved(variable ? NameKind::Variable : NameKind::Function, name);
+    }
     return true;
   }
   const auto found = macros.find(name);
   if (found == macros.end()) return false;
   macros.erase(found);
   if (macroList != nullptr) RemoveFromList(*macroList, name);
+  if (nameObserver != nullptr) nameObserver->NameRemoved(NameKind::Macro, name);
   return true;
 }
 
 // ---- name listings -----------------------------------------------------------------------
+
+std::vector<std::string> MathEngine::Names(NameKind kind) const {
+  std::vector<std::string> names;
+  switch (kind) {
+    case NameKind::Macro:
+      names.reserve(macros.size());
+      for (const auto& [name, body] : macros) names.push_back(name);
+      break;
+    case NameKind::Variable:
+    case NameKind::Function: {
+      const SymbolKind wanted =
+          kind == NameKind::Variable ? SymbolKind::Variable : SymbolKind::Function;
+      names.reserve(SymbolCount() + (kind == NameKind::Function ? kLanguageNames.size() : 0));
+      for (std::size_t i = 0; i < symbolNames.size(); ++i) {
+        if (symbolKinds[i] == wanted) names.push_back(symbolNames[i]);
+      }
+      if (kind == NameKind::Function) {
+        for (const LanguageName& entry : kLanguageNames) {
+          if (entry.kind != LanguageNameKind::Function) names.emplace_back(entry.name);
+        }
+      }
+      break;
+    }
+  }
+  return names;
+}
 
 int MathEngine::FillNameList(NameList& list, SymbolKind kind) const {
   // The gaps that removed symbols leave have this kind.

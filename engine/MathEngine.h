@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SymbolIndex.h"
+#include "termulo/Names.h"
 
 namespace termulo {
 
@@ -103,7 +104,14 @@ class MathEngine {
   bool RemoveSymbol(std::string_view name);
   std::size_t SymbolCount() const { return symbolNames.size() - removedSymbols; }
 
-  // Name listings.
+  // Name listings. The names of `kind` that exist: the variables in the order of their
+  // definition, the macros in the byte order of their names, the functions in the order of
+  // their registration followed by the language's other names (the statistics calls, "undef"
+  // and "def").
+  std::vector<std::string> Names(NameKind kind) const;
+  // Told of every variable and macro that comes or goes, and of a load that replaces them all;
+  // none by default. The observer must outlive the engine or be replaced before it goes.
+  void SetNameObserver(NameObserver* observer) { nameObserver = observer; }
   int FillNameList(NameList& list, SymbolKind kind) const;
   void AttachVariableList(NameList& list);
   void AttachMacroList(NameList& list);
@@ -195,6 +203,7 @@ class MathEngine {
   double lastResult = 0.0;
   NameList* variableList = nullptr;
   NameList* macroList = nullptr;
+  NameObserver* nameObserver = nullptr;
   // Mutable because a save changes nothing else in the engine.
   mutable std::string stateFailure;
 

@@ -389,7 +389,18 @@ bool MathEngine::LoadState(const std::string& path) {
   // up; a file that loaded then, through a later [Allgemein], still passes over that section.
   if (reader.MarkedFirstHeader() && collected.generalSection != 0) collected.ForgetSection(0);
 
-  // From here on the load replaces everything and cannot fail.
+  // From here on the load replaces everything and cannot fail. The observer hears of it once
+  // per kind, at the end, however many names come and go.
+  struct Quiet {
+    NameObserver*& observer;
+    NameObserver* const saved = std::exchange(observer, nullptr);
+    ~Quiet() {
+      observer = saved;
+      if (observer == nullptr) return;
+      observer->NamesReplaced(NameKind::Variable);
+      observer->NamesReplaced(NameKind::Macro);
+    }
+  } quiet{nameObserver};
   RemoveAllVariables();
   macros.clear();
   if (variableList != nullptr) variableList->Clear();

@@ -1,38 +1,31 @@
 #include "ExpressionLineEdit.h"
 
-#include <QKeyEvent>
 #include <QValidator>
 #include <limits>
+#include <string>
+
+#include "TermuloDlgPresenter.h"
 
 namespace {
 
-// Turns every line break into a blank. Every change of the field's text passes a validator,
-// whether typed, pasted, dropped or set, so this one place covers them all.
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Every change of the field's text passes a validator, whether typed, pasted, dropped or set, so
+// this one place hands every line break to the dialog layer.
 class SingleLineValidator : public QValidator {
  public:
   using QValidator::QValidator;
 
   State validate(QString& input, int& position) const override {
-    if (input.contains(u'\r') || input.contains(u'\n')) {
-      QString line;
-      line.reserve(input.size());
-      int newPosition = position;
-      for (qsizetype index = 0; index < input.size(); ++index) {
-        const bool pair =
-            input[index] == u'\r' && index + 1 < input.size() && input[index + 1] == u'\n';
-        if (input[index] == u'\r' || input[index] == u'\n') {
-          line += u' ';
-          if (pair) {
-            if (index + 1 < position) --newPosition;
-            ++index;
-          }
-        } else {
-          line += input[index];
-        }
-      }
-      input = line;
-      position = newPosition;
-    }
+    // A million-character line is typed one character at a time: the common case costs a scan.
+    if (!input.contains(u'\r') && !input.contains(u'\n')) return Acceptable;
+    using termulo::TermuloDlgPresenter;
+    const QString before =
+        FromUtf8(TermuloDlgPresenter::SingleLine(input.left(position).toStdString()));
+    input = before + FromUtf8(TermuloDlgPresenter::SingleLine(input.mid(position).toStdString()));
+    position = static_cast<int>(before.size());
     return Acceptable;
   }
 };
@@ -60,18 +53,4 @@ void ExpressionLineEdit::focusOutEvent(QFocusEvent* event) {
     keptAnchor = keptCaret == selectionStart() ? selectionEnd() : selectionStart();
   }
   QLineEdit::focusOutEvent(event);
-}
-
-void ExpressionLineEdit::keyPressEvent(QKeyEvent* event) {
-  if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-    if (event->key() == Qt::Key_Up) {
-      Q_EMIT upPressed();
-      return;
-    }
-    if (event->key() == Qt::Key_Down) {
-      Q_EMIT downPressed();
-      return;
-    }
-  }
-  QLineEdit::keyPressEvent(event);
 }

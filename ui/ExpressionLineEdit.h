@@ -8,10 +8,8 @@
 // field without focus, yet an insert button must replace the text that the user selected before
 // picking a name from a list and clicking the button.
 //
-// Takes lines of any length and never holds a line break: a pasted or dropped CR, LF or CR LF
-// becomes one blank, so that the field shows the line that is calculated.
-//
-// Up and Down, without a modifier, are reported to the dialog, which brings back earlier lines.
+// Takes lines of any length. Text that comes in with line breaks (pasted, dropped, set) becomes
+// what the dialog layer makes of it (TermuloDlgPresenter::SingleLine).
 class ExpressionLineEdit : public QLineEdit {
   Q_OBJECT
 
@@ -22,13 +20,8 @@ class ExpressionLineEdit : public QLineEdit {
   // with the focus keeps its own.
   void RestoreSelection();
 
- Q_SIGNALS:
-  void upPressed();
-  void downPressed();
-
  protected:
   void focusOutEvent(QFocusEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   int keptAnchor = 0;

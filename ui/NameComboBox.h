@@ -1,53 +1,29 @@
-// A drop-down list of names that the engine can fill and keep current.
+// A drop-down list of names: it shows the entries and the choice that the dialog layer gives it,
+// in that order, and reports only the user's own choices (`activated`).
 #pragma once
 
 #include <QComboBox>
-#include <QStringList>
-
-#include "MathEngine.h"
+#include <string>
+#include <string_view>
+#include <vector>
 
 class QStringListModel;
 
-// Items stay sorted without regard to letter case, and the entry chosen stays chosen when
-// another one is added. Changes made through NameList never count as a choice of the user:
-// only `activated` reports those.
-class NameComboBox : public QComboBox, public termulo::NameList {
+class NameComboBox : public QComboBox {
   Q_OBJECT
 
  public:
-  // While a batch is open, added names are collected and go into the list when it closes, in
-  // one sort and merge instead of one sorted insertion each: a state file can bring a million
-  // names. Any other change or question closes the batch early, so the list never answers from
-  // an unsorted state.
-  class Batch {
-   public:
-    explicit Batch(NameComboBox& list);
-    ~Batch();
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-
-   private:
-    NameComboBox& list;
-  };
-
   explicit NameComboBox(QWidget* parent = nullptr);
 
-  void Add(std::string_view text) override;
-  int FindExact(std::string_view text) const override;
-  int GetSelection() const override;
-  void RemoveAt(int index) override;
-  void Select(int index) override;
-  void Clear() override;
+  // All entries at once; nothing is chosen.
+  void SetEntries(const std::vector<std::string>& entries);
+  void InsertEntry(int index, std::string_view entry);
+  void RemoveEntry(int index);
+  // -1 chooses none.
+  void SetChoice(int index);
 
   void showPopup() override;
 
  private:
-  // Sorted position of `item`: after the last entry that sorts equal, so that repeated names
-  // keep the order of adding.
-  int InsertionPoint(const QString& item) const;
-  void MergePending() const;
-
   QStringListModel* names;
-  int openBatches = 0;
-  mutable QStringList pending;
 };

@@ -59,35 +59,17 @@ TermuloDlg::TermuloDlg(UserPrompts& prompts)
     controls.Get(control)->installEventFilter(this);
   }
 
-  using Presenter = termulo::TermuloDlgPresenter;
-  const struct {
-    ControlId button;
-    void (Presenter::*handler)();
-  } clicks[] = {
-      {ControlId::CalculateButton, &Presenter::OnCalculate},
-      {ControlId::HelpButton, &Presenter::OnHelp},
-      {ControlId::InsertFunctionButton, &Presenter::OnInsertFunction},
-      {ControlId::InsertMacroButton, &Presenter::OnInsertMacro},
-      {ControlId::InsertVariableButton, &Presenter::OnInsertVariable},
-      {ControlId::LoadButton, &Presenter::OnLoadState},
-      {ControlId::SaveButton, &Presenter::OnSaveState},
-  };
-  for (const auto& click : clicks) {
-    connect(controls.Get<QPushButton>(click.button), &QPushButton::clicked, this,
-            [this, handler = click.handler] { (presenter.*handler)(); });
+  // Every button reports its click; which command it stands for is the presenter's business.
+  for (const termulo::ControlTemplate& control : termulo::kTermuloDlgTemplate.controls) {
+    if (control.kind != termulo::ControlKind::PushButton) continue;
+    connect(controls.Get<QPushButton>(control.id), &QPushButton::clicked, this,
+            [this, id = control.id] { presenter.OnClicked(id); });
   }
-  // The cancel command ends the dialog at once.
-  connect(controls.Get<QPushButton>(ControlId::ExitButton), &QPushButton::clicked, this,
-          &TermuloDlg::reject);
-  // `activated` reports only the user's choices, not the engine's changes of the lists.
-  connect(ListWidget(ControlId::VariableList), &QComboBox::activated, this,
-          [this] { presenter.ShowVariableValue(); });
-  connect(ListWidget(ControlId::MacroList), &QComboBox::activated, this,
-          [this] { presenter.ShowMacroContent(); });
-  auto* expression = controls.Get<ExpressionLineEdit>(ControlId::ExpressionEdit);
-  connect(expression, &ExpressionLineEdit::upPressed, this, [this] { presenter.OnRecallOlder(); });
-  connect(expression, &ExpressionLineEdit::downPressed, this,
-          [this] { presenter.OnRecallNewer(); });
+  // `activated` reports only the user's choices, not the program's changes of the lists.
+  for (ControlId list : {ControlId::FunctionList, ControlId::MacroList, ControlId::VariableList}) {
+    connect(ListWidget(list), &QComboBox::activated, this,
+            [this, list](int index) { presenter.OnListChoice(list, index); });
+  }
 
   setWindowIcon(AppIcon());
   presenter.Initialize();
@@ -113,12 +95,22 @@ void TermuloDlg::FitOpenLists() {
   }
 }
 
-// Alt with a key belongs to the shortcuts of the buttons. When no enabled button takes it (the
-// button is disabled, or no caption has that letter) it must not type into the field or search a
-// list for that letter.
+// Keys in the expression field go to the presenter first. Alt with a key belongs to the shortcuts
+// of the buttons: when no enabled button takes it (the button is disabled, or no caption has that
+// letter) it must not type into the field or search a list for that letter.
 bool TermuloDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<const QKeyEvent*>(event);
+    if (watched == controls.Get(ControlId::ExpressionEdit)) {
+      const termulo::Key pressed = key->key() == Qt::Key_Up     ? termulo::Key::Up
+                                   : key->key() == Qt::Key_Down ? termulo::Key::Down
+                                                                : termulo::Key::Other;
+      const Qt::KeyboardModifiers modifiers = key->modifiers();
+      const termulo::KeyModifiers held{modifiers.testFlag(Qt::ShiftModifier),
+                                       modifiers.testFlag(Qt::ControlModifier),
+                                       modifiers.testFlag(Qt::AltModifier)};
+      if (presenter.OnKeyDown(ControlId::ExpressionEdit, pressed, held)) return true;
+    }
     // Ctrl+Alt is AltGr on Windows, which types characters such as "@" and "{".
     const Qt::KeyboardModifiers held = key->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
     if (held == Qt::AltModifier && !key->text().isEmpty()) return true;
@@ -195,17 +187,22 @@ void TermuloDlg::EnableControl(ControlId control, bool enabled) {
 
 void TermuloDlg::SetFocus(ControlId control) { controls.Get(control)->setFocus(); }
 
-termulo::NameList& TermuloDlg::List(ControlId list) { return *ListWidget(list); }
-
-std::string TermuloDlg::ChosenText(ControlId list) const {
-  return ToUtf8(ListWidget(list)->currentText());
+void TermuloDlg::SetListEntries(ControlId list, const std::vector<std::string>& entries) {
+  ListWidget(list)->SetEntries(entries);
 }
+
+void TermuloDlg::InsertListEntry(ControlId list, int index, std::string_view entry) {
+  ListWidget(list)->InsertEntry(index, entry);
+}
+
+void TermuloDlg::RemoveListEntry(ControlId list, int index) {
+  ListWidget(list)->RemoveEntry(index);
+}
+
+void TermuloDlg::SetListChoice(ControlId list, int index) { ListWidget(list)->SetChoice(index); }
 
 void TermuloDlg::RunBusy(const std::function<void()>& work) {
   const BusyCursor busy;
-  // The names that the work puts into the lists are sorted once at the end.
-  const NameComboBox::Batch variables(*ListWidget(ControlId::VariableList));
-  const NameComboBox::Batch macros(*ListWidget(ControlId::MacroList));
   work();
 }
 
@@ -235,6 +232,8 @@ void TermuloDlg::RunInfoDlg() {
   InfoDlg info(this);
   info.exec();
 }
+
+void TermuloDlg::EndDialog() { reject(); }
 
 void TermuloDlg::AppendSystemMenuSeparator() { systemMenu->AppendSeparator(); }
 

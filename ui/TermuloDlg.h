@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "DialogLayout.h"
 #include "TemplateWidgets.h"
@@ -37,13 +38,16 @@ class TermuloDlg : public QDialog, public termulo::TermuloDlgView {
   void MoveCaretToEnd(termulo::ControlId field) override;
   void EnableControl(termulo::ControlId control, bool enabled) override;
   void SetFocus(termulo::ControlId control) override;
-  termulo::NameList& List(termulo::ControlId list) override;
-  std::string ChosenText(termulo::ControlId list) const override;
+  void SetListEntries(termulo::ControlId list, const std::vector<std::string>& entries) override;
+  void InsertListEntry(termulo::ControlId list, int index, std::string_view entry) override;
+  void RemoveListEntry(termulo::ControlId list, int index) override;
+  void SetListChoice(termulo::ControlId list, int index) override;
   void RunBusy(const std::function<void()>& work) override;
   std::string ChooseFile(const termulo::FileDialogSettings& settings) override;
   void ShowMessage(std::string_view caption, std::string_view text) override;
   termulo::Answer AskYesNo(std::string_view caption, std::string_view question) override;
   void RunInfoDlg() override;
+  void EndDialog() override;
   void AppendSystemMenuSeparator() override;
   void AppendSystemMenuItem(int command, std::string_view text) override;
 
@@ -58,6 +62,6 @@ class TermuloDlg : public QDialog, public termulo::TermuloDlgView {
   DialogLayout layout;
   TemplateWidgets controls;
   SystemMenu* systemMenu;
-  // Constructed last: it owns the engine, whose lists are the widgets above.
+  // Constructed last: it fills the lists above.
   termulo::TermuloDlgPresenter presenter;
 };

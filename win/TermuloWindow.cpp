@@ -36,10 +36,9 @@ DWORD FileDialogFlags(const FileDialogSettings& settings) {
   // Also refuses a file in a write-protected folder: the dialog tries to create the file there
   // unless told not to.
   if (settings.refuseUnwritable) flags |= OFN_NOREADONLYRETURN;
-  if (!settings.offerReadOnly) flags |= OFN_HIDEREADONLY;
-  if (settings.acceptFileInUse) flags |= OFN_SHAREAWARE;
-  if (!settings.changeCurrentFolder) flags |= OFN_NOCHANGEDIR;
-  if (settings.resizable) flags |= OFN_ENABLESIZING;
+  // No choice to open read-only; a file that another program holds open is accepted; the
+  // process's current folder stays; the dialog can be resized.
+  flags |= OFN_HIDEREADONLY | OFN_SHAREAWARE | OFN_NOCHANGEDIR | OFN_ENABLESIZING;
   return flags;
 }
 
@@ -80,7 +79,8 @@ INT_PTR CALLBACK TermuloWindow::DialogProc(HWND window, UINT message, WPARAM wPa
     case WM_COMMAND:
       return self->OnCommand(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
     case WM_SYSCOMMAND:
-      if (self->presenter.OnSystemCommand(static_cast<int>(wParam))) {
+      // The low four bits of a system command are the platform's own.
+      if (self->presenter.OnSystemCommand(static_cast<int>(wParam & 0xFFF0))) {
         SetWindowLongPtrW(window, DWLP_MSGRESULT, 0);
         return TRUE;
       }
@@ -116,55 +116,44 @@ void TermuloWindow::OnInitDialog(HWND window) {
 }
 
 bool TermuloWindow::OnCommand(int id, int notification) {
-  switch (static_cast<ControlId>(id)) {
-    case ControlId::CalculateButton:
-      presenter.OnCalculate();
-      return true;
-    case ControlId::ExitButton:
-      EndDialog(dialog, IDCANCEL);
-      return true;
-    case ControlId::HelpButton:
-      presenter.OnHelp();
-      return true;
-    case ControlId::InsertFunctionButton:
-      presenter.OnInsertFunction();
-      return true;
-    case ControlId::InsertMacroButton:
-      presenter.OnInsertMacro();
-      return true;
-    case ControlId::InsertVariableButton:
-      presenter.OnInsertVariable();
-      return true;
-    case ControlId::LoadButton:
-      presenter.OnLoadState();
-      return true;
-    case ControlId::SaveButton:
-      presenter.OnSaveState();
-      return true;
+  const auto control = static_cast<ControlId>(id);
+  switch (control) {
     // The lists report only the user's choices; the program's own changes send nothing.
+    case ControlId::FunctionList:
     case ControlId::VariableList:
-      if (notification != CBN_SELCHANGE) return false;
-      presenter.ShowVariableValue();
-      return true;
     case ControlId::MacroList:
       if (notification != CBN_SELCHANGE) return false;
-      presenter.ShowMacroContent();
+      presenter.OnListChoice(control, ListBox(control).Choice());
       return true;
     default:
-      return false;
+      // A click, or Enter and Escape, which the dialog sends as clicks of the ok and cancel
+      // buttons.
+      return notification == BN_CLICKED && presenter.OnClicked(control);
   }
 }
 
-// Up and Down in the expression field recall lines; every other key is the field's.
+// The keys and the pasted text of the expression field go to the presenter first.
 LRESULT CALLBACK TermuloWindow::ExpressionProc(HWND field, UINT message, WPARAM wParam,
                                                LPARAM lParam, UINT_PTR, DWORD_PTR self) {
-  if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN)) {
-    auto& presenter = reinterpret_cast<TermuloWindow*>(self)->presenter;
-    if (wParam == VK_UP) {
-      presenter.OnRecallOlder();
-    } else {
-      presenter.OnRecallNewer();
+  auto& presenter = reinterpret_cast<TermuloWindow*>(self)->presenter;
+  if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+    const Key key = wParam == VK_UP ? Key::Up : wParam == VK_DOWN ? Key::Down : Key::Other;
+    const KeyModifiers held{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
+                            GetKeyState(VK_MENU) < 0};
+    if (presenter.OnKeyDown(ControlId::ExpressionEdit, key, held)) return 0;
+  } else if (message == WM_PASTE) {
+    // Ctrl+V, Shift+Insert and the field's menu all paste through this message.
+    std::wstring text;
+    if (IsClipboardFormatAvailable(CF_UNICODETEXT) && OpenClipboard(field)) {
+      if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+          text = units;
+          GlobalUnlock(data);
+        }
+      }
+      CloseClipboard();
     }
+    if (!text.empty()) presenter.OnPaste(ControlId::ExpressionEdit, windows::Utf8FromWide(text));
     return 0;
   }
   return DefSubclassProc(field, message, wParam, lParam);
@@ -206,7 +195,7 @@ void TermuloWindow::EnableControl(ControlId control, bool enabled) {
   EnableWindow(Control(control), enabled ? TRUE : FALSE);
 }
 
-NameList& TermuloWindow::List(ControlId list) {
+ComboNameList& TermuloWindow::ListBox(ControlId list) {
   switch (list) {
     case ControlId::FunctionList:
       return functions;
@@ -217,24 +206,21 @@ NameList& TermuloWindow::List(ControlId list) {
   }
 }
 
-std::string TermuloWindow::ChosenText(ControlId list) const {
-  switch (list) {
-    case ControlId::FunctionList:
-      return functions.ChosenText();
-    case ControlId::VariableList:
-      return variables.ChosenText();
-    default:
-      return macros.ChosenText();
-  }
+void TermuloWindow::SetListEntries(ControlId list, const std::vector<std::string>& entries) {
+  ListBox(list).SetEntries(entries);
 }
+
+void TermuloWindow::InsertListEntry(ControlId list, int index, std::string_view entry) {
+  ListBox(list).InsertEntry(index, entry);
+}
+
+void TermuloWindow::RemoveListEntry(ControlId list, int index) { ListBox(list).RemoveEntry(index); }
+
+void TermuloWindow::SetListChoice(ControlId list, int index) { ListBox(list).SetChoice(index); }
 
 void TermuloWindow::RunBusy(const std::function<void()>& work) {
   const HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  variables.BeginBatch();
-  macros.BeginBatch();
   work();
-  variables.EndBatch();
-  macros.EndBatch();
   SetCursor(before);
 }
 
@@ -280,6 +266,8 @@ Answer TermuloWindow::AskYesNo(std::string_view caption, std::string_view questi
 }
 
 void TermuloWindow::RunInfoDlg() { InfoWindow(instance).Run(dialog); }
+
+void TermuloWindow::EndDialog() { ::EndDialog(dialog, IDCANCEL); }
 
 void TermuloWindow::AppendSystemMenuSeparator() {
   if (HMENU menu = GetSystemMenu(dialog, FALSE)) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ComboNameList.h"
 #include "TermuloDlgPresenter.h"
@@ -28,13 +29,16 @@ class TermuloWindow : public Win32Fields<TermuloDlgView> {
   void SetSelection(ControlId field, TextSelection selection) override;
   void MoveCaretToEnd(ControlId field) override;
   void EnableControl(ControlId control, bool enabled) override;
-  NameList& List(ControlId list) override;
-  std::string ChosenText(ControlId list) const override;
+  void SetListEntries(ControlId list, const std::vector<std::string>& entries) override;
+  void InsertListEntry(ControlId list, int index, std::string_view entry) override;
+  void RemoveListEntry(ControlId list, int index) override;
+  void SetListChoice(ControlId list, int index) override;
   void RunBusy(const std::function<void()>& work) override;
   std::string ChooseFile(const FileDialogSettings& settings) override;
   void ShowMessage(std::string_view caption, std::string_view text) override;
   Answer AskYesNo(std::string_view caption, std::string_view question) override;
   void RunInfoDlg() override;
+  void EndDialog() override;
   void AppendSystemMenuSeparator() override;
   void AppendSystemMenuItem(int command, std::string_view text) override;
 
@@ -45,6 +49,7 @@ class TermuloWindow : public Win32Fields<TermuloDlgView> {
   void OnInitDialog(HWND window);
   // Returns true for a command that the program handles.
   bool OnCommand(int id, int notification);
+  ComboNameList& ListBox(ControlId list);
 
   HINSTANCE instance;
   ComboNameList functions;

@@ -22,6 +22,7 @@
 
 namespace {
 
+using termulo::ControlId;
 using termulo::MathEngine;
 
 // Chooses one file and answers every question with Yes.
@@ -52,12 +53,10 @@ void CalculateWithHistory(benchmark::State& state) {
   TermuloDlg dialog(prompts);
   termulo::TermuloDlgPresenter& presenter = dialog.Presenter();
   dialog.show();
-  presenter.expressionText = "2 * 3 + sin(pi / 4)";
-  presenter.ExchangeData(true);
+  dialog.SetText(ControlId::ExpressionEdit, "2 * 3 + sin(pi / 4)");
   for (int entry = 0; entry < entries; ++entry) presenter.OnCalculate();
   QApplication::processEvents();
-  const std::string history = presenter.historyText;
-  if (QString::fromStdString(history).count(QStringLiteral("\r\n\t")) != entries) {
+  if (presenter.History().size() != static_cast<std::size_t>(entries)) {
     state.SkipWithError("the line did not calculate");
     return;
   }
@@ -72,8 +71,7 @@ void CalculateWithHistory(benchmark::State& state) {
     QApplication::processEvents();
     if (++added == growthLimit) {
       state.PauseTiming();
-      presenter.historyText = history;
-      presenter.ExchangeData(true);
+      presenter.KeepHistory(static_cast<std::size_t>(entries));
       QApplication::processEvents();
       added = 0;
       state.ResumeTiming();
@@ -105,19 +103,17 @@ void LongLineInTheDialog(benchmark::State& state) {
   TermuloDlg dialog(prompts);
   termulo::TermuloDlgPresenter& presenter = dialog.Presenter();
   dialog.show();
-  presenter.expressionText = LongLine().toStdString();
-  presenter.ExchangeData(true);
+  dialog.SetText(ControlId::ExpressionEdit, LongLine().toStdString());
   QApplication::processEvents();
   for (auto _ : state) {
     presenter.OnCalculate();
     QApplication::processEvents();
     state.PauseTiming();
-    if (presenter.resultText != std::to_string(kLongLineOnes)) {
+    if (dialog.GetText(ControlId::ResultEdit) != std::to_string(kLongLineOnes)) {
       state.SkipWithError("wrong result");
       break;
     }
-    presenter.historyText.clear();
-    presenter.ExchangeData(true);
+    presenter.KeepHistory(0);
     QApplication::processEvents();
     state.ResumeTiming();
   }

@@ -7,7 +7,8 @@
 # Environment: BENCH_RUNS (default 11), the runs of each program after one warm-up run.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=bench/startup_common.sh
+source "$(dirname "$0")/../startup_common.sh"
 build=${1:-$root/build/release}
 runs=${BENCH_RUNS:-11}
 
@@ -16,72 +17,19 @@ if [[ ! -x $termulo ]]; then
   echo "startup.sh: no $termulo (build the target termulo first)" >&2
   exit 2
 fi
-for tool in Xvfb xdotool xev stdbuf speedcrunch; do
+for tool in Xvfb xdotool xev xwininfo stdbuf speedcrunch; do
   if ! command -v "$tool" >/dev/null; then
     echo "startup.sh: $tool is missing" >&2
     exit 2
   fi
 done
 
-work=$(mktemp -d)
-xvfb_pid=
-events_pid=
-cleanup() {
-  [[ -n $events_pid ]] && kill "$events_pid" 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# shellcheck source=scripts/private-display.sh
-source "$root/scripts/private-display.sh"
-start_private_display "$work" 1280x1024
+start_timing_display
 for _ in $(seq 100); do
   xdotool getmouselocation >/dev/null 2>&1 && break
   sleep 0.05
 done
-
-# Both programs get the same empty home, so neither reads settings left by an earlier run.
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-export XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-
-# The X server reports every window mapped on the screen; with no window manager the programs'
-# main windows are children of the root window. Event-driven, so no polling competes with the
-# program for the processor.
-coproc EVENTS { exec stdbuf -oL xev -root -event substructure; }
-events_pid=$EVENTS_PID
-sleep 0.3
-
-# Skips what earlier programs left in the event stream.
-drain_events() {
-  while read -r -t 0.2 _ <&"${EVENTS[0]}"; do :; done
-}
-
-# Milliseconds from the start of the program until it maps a window of its own (not a menu or
-# tooltip, which set override-redirect).
-time_to_window() {
-  local start end pid line details
-  drain_events
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 &
-  pid=$!
-  while read -r line <&"${EVENTS[0]}"; do
-    if [[ $line == MapNotify* ]]; then
-      read -r details <&"${EVENTS[0]}"
-      [[ $details == *"override NO"* ]] && break
-    fi
-  done
-  end=$(date +%s%N)
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  echo $(((end - start) / 1000000))
-}
-
-median() {
-  sort -n | awk '{ value[NR] = $1 } END { print (NR % 2) ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2 }'
-}
+watch_windows
 
 # Warm-up: font caches, the dynamic loader, and speedcrunch's first-start files.
 time_to_window "$termulo" >/dev/null

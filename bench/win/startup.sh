@@ -9,7 +9,8 @@
 # Environment: BENCH_RUNS (default 11), the runs of each program after the cold one.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=bench/startup_common.sh
+source "$(dirname "$0")/../startup_common.sh"
 windows_build=${1:-$root/build/windows}
 linux_build=${2:-$root/build/release}
 runs=${BENCH_RUNS:-11}
@@ -29,25 +30,8 @@ for tool in Xvfb xev xwininfo stdbuf wine wineserver; do
   fi
 done
 
-work=$(mktemp -d)
-xvfb_pid=
-events_pid=
-cleanup() {
-  [[ -n $events_pid ]] && kill "$events_pid" 2>/dev/null || true
-  WINEPREFIX=$work/wine/prefix wineserver -k 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# shellcheck source=scripts/private-display.sh
-source "$root/scripts/private-display.sh"
-start_private_display "$work" 1280x1024
-
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-export XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+extra_cleanup() { WINEPREFIX=$work/wine/prefix wineserver -k 2>/dev/null; }
+start_timing_display
 export LANG=de_DE.UTF-8 WINEPREFIX=$work/wine/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 echo "Making the Wine prefix..." >&2
@@ -55,39 +39,7 @@ mkdir -p "$work/wine"
 wineboot -i >"$work/wineboot.log" 2>&1
 wineserver -w
 
-coproc EVENTS { exec stdbuf -oL xev -root -event substructure; }
-events_pid=$EVENTS_PID
-sleep 0.3
-
-drain_events() {
-  while read -r -t 0.2 _ <&"${EVENTS[0]}"; do :; done
-}
-
-# Milliseconds from the start of the program until it maps a window of its own that is larger
-# than Wine's invisible helper windows (not a menu or tooltip, which set override-redirect).
-time_to_window() {
-  local start end pid line details window width
-  drain_events
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 &
-  pid=$!
-  while read -r line <&"${EVENTS[0]}"; do
-    [[ $line == MapNotify* ]] || continue
-    read -r details <&"${EVENTS[0]}"
-    [[ $details == *"override NO"* ]] || continue
-    window=$(sed -n 's/.*window \(0x[0-9a-f]*\).*/\1/p' <<<"$details")
-    width=$(xwininfo -id "$window" 2>/dev/null | sed -n 's/ *Width: //p')
-    [[ ${width:-0} -gt 100 ]] && break
-  done
-  end=$(date +%s%N)
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  echo $(((end - start) / 1000000))
-}
-
-median() {
-  sort -n | awk '{ value[NR] = $1 } END { print (NR % 2) ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2 }'
-}
+watch_windows
 
 wineserver -k 2>/dev/null || true
 wineserver -w

@@ -9,14 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "FakeNameList.h"
 #include "TermuloDlgView.h"
 
 namespace termulo_test {
 
 using termulo::Answer;
 using termulo::ControlId;
-using termulo::NameList;
 using termulo::TextSelection;
 
 class FakeView : public termulo::TermuloDlgView {
@@ -30,6 +28,18 @@ class FakeView : public termulo::TermuloDlgView {
     std::string beforeChange;
     // How often the whole text was set.
     int textsSet = 0;
+  };
+
+  // A drop-down list as the view shows it.
+  struct List {
+    std::vector<std::string> entries;
+    int chosen = -1;
+    // How often the whole list was set.
+    int entriesSet = 0;
+
+    std::string Chosen() const {
+      return chosen < 0 ? std::string() : entries.at(static_cast<std::size_t>(chosen));
+    }
   };
 
   struct Message {
@@ -53,18 +63,17 @@ class FakeView : public termulo::TermuloDlgView {
     field.canUndo = false;
   }
 
-  // The user's pick in a list: true when `text` is there. The toolkit reports the choice, which
-  // the test then hands to the presenter.
-  bool Choose(ControlId list, const std::string& text) {
-    FakeNameList& names = lists.at(list);
-    const auto& entries = names.Entries();
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-      if (entries[index] == text) {
-        names.Select(static_cast<int>(index));
-        return true;
+  // The user's pick in a list: the index of `text` there, or -1. The list shows the pick; the
+  // test then hands it to the presenter, as the toolkit reports it.
+  int Choose(ControlId list, const std::string& text) {
+    List& shown = lists.at(list);
+    for (std::size_t index = 0; index < shown.entries.size(); ++index) {
+      if (shown.entries[index] == text) {
+        shown.chosen = static_cast<int>(index);
+        return shown.chosen;
       }
     }
-    return false;
+    return -1;
   }
 
   std::string GetText(ControlId field) const override {
@@ -108,8 +117,21 @@ class FakeView : public termulo::TermuloDlgView {
     return found == disabled.end() || !found->second;
   }
 
-  NameList& List(ControlId list) override { return lists.at(list); }
-  std::string ChosenText(ControlId list) const override { return lists.at(list).Selected(); }
+  void SetListEntries(ControlId list, const std::vector<std::string>& entries) override {
+    List& shown = lists.at(list);
+    shown.entries = entries;
+    shown.chosen = -1;
+    ++shown.entriesSet;
+  }
+  void InsertListEntry(ControlId list, int index, std::string_view entry) override {
+    List& shown = lists.at(list);
+    shown.entries.insert(shown.entries.begin() + index, std::string(entry));
+  }
+  void RemoveListEntry(ControlId list, int index) override {
+    List& shown = lists.at(list);
+    shown.entries.erase(shown.entries.begin() + index);
+  }
+  void SetListChoice(ControlId list, int index) override { lists.at(list).chosen = index; }
 
   void RunBusy(const std::function<void()>& work) override {
     ++busyRuns;
@@ -130,6 +152,7 @@ class FakeView : public termulo::TermuloDlgView {
   }
 
   void RunInfoDlg() override { ++infoDlgRuns; }
+  void EndDialog() override { ended = true; }
 
   void AppendSystemMenuSeparator() override { systemMenu.emplace_back(0, ""); }
   void AppendSystemMenuItem(int command, std::string_view text) override {
@@ -138,14 +161,15 @@ class FakeView : public termulo::TermuloDlgView {
 
   std::map<ControlId, Field> fields;
   std::map<ControlId, bool> disabled;
-  std::map<ControlId, FakeNameList> lists{{ControlId::FunctionList, FakeNameList()},
-                                          {ControlId::VariableList, FakeNameList()},
-                                          {ControlId::MacroList, FakeNameList()}};
+  std::map<ControlId, List> lists{{ControlId::FunctionList, List()},
+                                  {ControlId::VariableList, List()},
+                                  {ControlId::MacroList, List()}};
   ControlId focus = ControlId::None;
   // The tails that AppendText added, in order.
   std::vector<std::string> appended;
   int busyRuns = 0;
   int infoDlgRuns = 0;
+  bool ended = false;
   // A separator is command 0 with no text.
   std::vector<std::pair<int, std::string>> systemMenu;
 

@@ -12,6 +12,8 @@ namespace {
 using termulo::Answer;
 using termulo::ControlId;
 using termulo::FileDialogSettings;
+using termulo::Key;
+using termulo::KeyModifiers;
 using termulo::MathEngine;
 using termulo::TermuloDlgPresenter;
 using termulo_test::FakeView;
@@ -30,7 +32,24 @@ struct DialogUnderTest {
 
   void Calculate(const std::string& line) {
     view.Type(line);
-    presenter.OnCalculate();
+    presenter.OnClicked(ControlId::CalculateButton);
+  }
+
+  // A pick of the user in a list, as the view reports it.
+  bool Choose(ControlId list, const std::string& entry) {
+    const int index = view.Choose(list, entry);
+    if (index < 0) return false;
+    presenter.OnListChoice(list, index);
+    return true;
+  }
+
+  // The history as HistoryEdit shows it, made from the presenter's entries.
+  std::string HistoryText() const {
+    std::string text;
+    for (const termulo::HistoryEntry& entry : presenter.History()) {
+      text += "\r\n" + entry.line + "\r\n\t" + entry.shown;
+    }
+    return text;
   }
 
   FakeView view;
@@ -42,15 +61,12 @@ class TermuloDlgPresenterTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(folder.Valid()); }
 
   std::string Text(ControlId field) const { return view.GetText(field); }
-  const termulo_test::FakeNameList& List(ControlId list) const { return view.lists.at(list); }
+  const FakeView::List& List(ControlId list) const { return view.lists.at(list); }
 
   void Calculate(const std::string& line) { dialog.Calculate(line); }
 
-  // A pick of the user in VariableList or MacroList, and the presenter's answer to it.
   void Choose(ControlId list, const std::string& entry) {
-    ASSERT_TRUE(view.Choose(list, entry)) << entry;
-    if (list == ControlId::VariableList) presenter.ShowVariableValue();
-    if (list == ControlId::MacroList) presenter.ShowMacroContent();
+    ASSERT_TRUE(dialog.Choose(list, entry)) << entry;
   }
 
   // A state file made by an engine of its own from `lines`.
@@ -74,16 +90,16 @@ TEST_F(TermuloDlgPresenterTest, FirstDisplay) {
   EXPECT_EQ(view.focus, ControlId::ExpressionEdit);
   EXPECT_EQ(Text(ControlId::ResultEdit), "");
   EXPECT_EQ(Text(ControlId::HistoryEdit), "");
-  EXPECT_EQ(List(ControlId::FunctionList).Entries(),
+  EXPECT_EQ(List(ControlId::FunctionList).entries,
             (Names{"@miw",  "@stf",    "@stw", "@var", "acos",    "asin",    "atan", "cos", "cosh",
                    "def",   "deg2rad", "exp",  "fabs", "gon2deg", "gon2rad", "kf",   "ku",  "ln",
                    "log10", "sin",     "sinh", "sqrt", "tan",     "tanh",    "undef"}));
-  EXPECT_EQ(List(ControlId::FunctionList).Selected(), "@miw");
-  EXPECT_EQ(List(ControlId::VariableList).Entries(), (Names{"e", "pi"}));
-  EXPECT_EQ(List(ControlId::VariableList).Selected(), "e");
+  EXPECT_EQ(List(ControlId::FunctionList).Chosen(), "@miw");
+  EXPECT_EQ(List(ControlId::VariableList).entries, (Names{"e", "pi"}));
+  EXPECT_EQ(List(ControlId::VariableList).Chosen(), "e");
   EXPECT_EQ(Text(ControlId::VariableValueEdit), "2.718281828459");
-  EXPECT_TRUE(List(ControlId::MacroList).Entries().empty());
-  EXPECT_EQ(List(ControlId::MacroList).GetSelection(), -1);
+  EXPECT_TRUE(List(ControlId::MacroList).entries.empty());
+  EXPECT_EQ(List(ControlId::MacroList).chosen, -1);
   EXPECT_EQ(Text(ControlId::MacroContentEdit), "");
   EXPECT_FALSE(view.Enabled(ControlId::InsertMacroButton));
   EXPECT_EQ(view.systemMenu,
@@ -125,7 +141,7 @@ TEST_F(TermuloDlgPresenterTest, Calculate) {
     for (const std::string& line : c.lines) fresh.Calculate(line);
     EXPECT_EQ(fresh.view.GetText(ControlId::ResultEdit), c.result);
     EXPECT_EQ(fresh.view.GetText(ControlId::ExpressionEdit), c.lines.back());
-    EXPECT_EQ(fresh.presenter.historyText, c.history);
+    EXPECT_EQ(fresh.HistoryText(), c.history);
     EXPECT_EQ(fresh.view.GetText(ControlId::HistoryEdit), c.history);
     EXPECT_EQ(fresh.view.focus, ControlId::ExpressionEdit);
   }
@@ -138,7 +154,7 @@ TEST_F(TermuloDlgPresenterTest, HistoryTakesEachEntryAtItsEndAndShowsIt) {
   // The field gets the new tails only: its cost per calculation does not grow with its length.
   EXPECT_EQ(view.appended, (Names{"\r\n1+1\r\n\t2", "\r\n2*3\r\n\t6"}));
   EXPECT_EQ(view.fields[ControlId::HistoryEdit].textsSet, 0);
-  const int end = static_cast<int>(presenter.historyText.size());
+  const int end = static_cast<int>(dialog.HistoryText().size());
   EXPECT_EQ(view.fields[ControlId::HistoryEdit].selection.start, end);
   EXPECT_EQ(view.fields[ControlId::HistoryEdit].selection.end, end);
 }
@@ -146,7 +162,7 @@ TEST_F(TermuloDlgPresenterTest, HistoryTakesEachEntryAtItsEndAndShowsIt) {
 TEST_F(TermuloDlgPresenterTest, FieldsThatKeepTheirTextKeepTheirSelection) {
   view.Type("1+");
   view.fields[ControlId::ExpressionEdit].selection = {0, 1};
-  presenter.OnCalculate();
+  presenter.OnClicked(ControlId::CalculateButton);
   EXPECT_EQ(Text(ControlId::ResultEdit), "Syntaxfehler !");
   EXPECT_EQ(view.fields[ControlId::ExpressionEdit].textsSet, 0);
   EXPECT_EQ(view.fields[ControlId::ExpressionEdit].selection.start, 0);
@@ -177,16 +193,18 @@ TEST_F(TermuloDlgPresenterTest, Insert) {
     DialogUnderTest fresh;
     fresh.Calculate("def #f = 1");
     if (c.entry.empty()) {
-      fresh.view.lists.at(c.list).Select(-1);
+      fresh.view.lists.at(c.list).chosen = -1;
+      fresh.presenter.OnListChoice(c.list, -1);
     } else {
-      ASSERT_TRUE(fresh.view.Choose(c.list, c.entry));
+      ASSERT_TRUE(fresh.Choose(c.list, c.entry));
     }
     fresh.view.Type(c.text);
     fresh.view.fields[ControlId::ExpressionEdit].selection = {c.start, c.end};
     fresh.view.focus = c.list;
-    if (c.list == ControlId::FunctionList) fresh.presenter.OnInsertFunction();
-    if (c.list == ControlId::MacroList) fresh.presenter.OnInsertMacro();
-    if (c.list == ControlId::VariableList) fresh.presenter.OnInsertVariable();
+    const ControlId button = c.list == ControlId::FunctionList ? ControlId::InsertFunctionButton
+                             : c.list == ControlId::MacroList  ? ControlId::InsertMacroButton
+                                                               : ControlId::InsertVariableButton;
+    EXPECT_TRUE(fresh.presenter.OnClicked(button));
     const FakeView::Field& expression = fresh.view.fields[ControlId::ExpressionEdit];
     EXPECT_EQ(expression.text, c.inserted);
     EXPECT_EQ(expression.selection.start, c.caret);
@@ -200,8 +218,8 @@ TEST_F(TermuloDlgPresenterTest, Insert) {
 
 TEST_F(TermuloDlgPresenterTest, MacroPickerFollowsTheEngine) {
   Calculate("def #f = x*2");
-  EXPECT_EQ(List(ControlId::MacroList).Entries(), Names{"#f"});
-  EXPECT_EQ(List(ControlId::MacroList).GetSelection(), -1);
+  EXPECT_EQ(List(ControlId::MacroList).entries, Names{"#f"});
+  EXPECT_EQ(List(ControlId::MacroList).chosen, -1);
   EXPECT_FALSE(view.Enabled(ControlId::InsertMacroButton));
   EXPECT_EQ(Text(ControlId::MacroContentEdit), "");
 
@@ -210,17 +228,17 @@ TEST_F(TermuloDlgPresenterTest, MacroPickerFollowsTheEngine) {
   EXPECT_TRUE(view.Enabled(ControlId::InsertMacroButton));
 
   Calculate("def #g = 1");
-  EXPECT_EQ(List(ControlId::MacroList).Entries(), (Names{"#f", "#g"}));
-  EXPECT_EQ(List(ControlId::MacroList).Selected(), "#f");
+  EXPECT_EQ(List(ControlId::MacroList).entries, (Names{"#f", "#g"}));
+  EXPECT_EQ(List(ControlId::MacroList).Chosen(), "#f");
 
   // The chosen macro goes: the first one left becomes chosen and is shown.
   Calculate("undef #f");
-  EXPECT_EQ(List(ControlId::MacroList).Entries(), Names{"#g"});
+  EXPECT_EQ(List(ControlId::MacroList).entries, Names{"#g"});
   EXPECT_EQ(Text(ControlId::MacroContentEdit), "1");
   EXPECT_TRUE(view.Enabled(ControlId::InsertMacroButton));
 
   Calculate("undef #g");
-  EXPECT_TRUE(List(ControlId::MacroList).Entries().empty());
+  EXPECT_TRUE(List(ControlId::MacroList).entries.empty());
   EXPECT_EQ(Text(ControlId::MacroContentEdit), "");
   EXPECT_FALSE(view.Enabled(ControlId::InsertMacroButton));
 }
@@ -229,22 +247,22 @@ TEST_F(TermuloDlgPresenterTest, VariablePickerFollowsTheEngine) {
   Choose(ControlId::VariableList, "pi");
   EXPECT_EQ(Text(ControlId::VariableValueEdit), "3.14159265358979");
   Calculate("def a = 5; def Z = 1");
-  EXPECT_EQ(List(ControlId::VariableList).Entries(), (Names{"a", "e", "pi", "Z"}));
-  EXPECT_EQ(List(ControlId::VariableList).Selected(), "pi");
+  EXPECT_EQ(List(ControlId::VariableList).entries, (Names{"a", "e", "pi", "Z"}));
+  EXPECT_EQ(List(ControlId::VariableList).Chosen(), "pi");
   Choose(ControlId::VariableList, "a");
   EXPECT_EQ(Text(ControlId::VariableValueEdit), "5");
 
   // A failing line keeps its effects, but the shown value waits for the next success.
   Calculate("a = 7; def b = 1; x");
   EXPECT_EQ(Text(ControlId::ResultEdit), kUndeclared);
-  EXPECT_EQ(List(ControlId::VariableList).Entries(), (Names{"a", "b", "e", "pi", "Z"}));
+  EXPECT_EQ(List(ControlId::VariableList).entries, (Names{"a", "b", "e", "pi", "Z"}));
   EXPECT_EQ(Text(ControlId::VariableValueEdit), "5");
   Calculate("a");
   EXPECT_EQ(Text(ControlId::VariableValueEdit), "7");
 
   Calculate("undef a");
-  EXPECT_EQ(List(ControlId::VariableList).Entries(), (Names{"b", "e", "pi", "Z"}));
-  EXPECT_EQ(List(ControlId::VariableList).Selected(), "b");
+  EXPECT_EQ(List(ControlId::VariableList).entries, (Names{"b", "e", "pi", "Z"}));
+  EXPECT_EQ(List(ControlId::VariableList).Chosen(), "b");
   EXPECT_EQ(Text(ControlId::VariableValueEdit), "1");
 }
 
@@ -286,7 +304,7 @@ TEST_F(TermuloDlgPresenterTest, CancelledFileDialogsChangeNothing) {
   EXPECT_EQ(view.busyRuns, 0);
   EXPECT_EQ(Text(ControlId::ExpressionEdit), "def a = 5; a*2");
   EXPECT_EQ(Text(ControlId::ResultEdit), "10");
-  EXPECT_EQ(presenter.historyText, "\r\ndef a = 5; a*2\r\n\t10");
+  EXPECT_EQ(dialog.HistoryText(), "\r\ndef a = 5; a*2\r\n\t10");
 }
 
 TEST_F(TermuloDlgPresenterTest, SaveWritesTheStateSilently) {
@@ -323,7 +341,7 @@ TEST_F(TermuloDlgPresenterTest, FailedLoadWarnsAndKeepsEverything) {
   EXPECT_FALSE(view.messages[0].question);
   EXPECT_EQ(Text(ControlId::ExpressionEdit), "def a = 5; a*2");
   EXPECT_EQ(Text(ControlId::ResultEdit), "10");
-  EXPECT_EQ(List(ControlId::VariableList).Entries(), (Names{"a", "e", "pi"}));
+  EXPECT_EQ(List(ControlId::VariableList).entries, (Names{"a", "e", "pi"}));
   Calculate("a*3");
   EXPECT_EQ(Text(ControlId::ResultEdit), "15");
 }
@@ -336,11 +354,9 @@ TEST_F(TermuloDlgPresenterTest, LoadReplacesTheStateAndAsksAboutTheHistory) {
     for (const char* line : {"def #k = 1", "def a = 5; a*2"}) {
       fresh.Calculate(line);
     }
-    ASSERT_TRUE(fresh.view.Choose(ControlId::MacroList, "#k"));
-    fresh.presenter.ShowMacroContent();
-    ASSERT_TRUE(fresh.view.Choose(ControlId::VariableList, "a"));
-    fresh.presenter.ShowVariableValue();
-    const std::string earlierHistory = fresh.presenter.historyText;
+    ASSERT_TRUE(fresh.Choose(ControlId::MacroList, "#k"));
+    ASSERT_TRUE(fresh.Choose(ControlId::VariableList, "a"));
+    const std::string earlierHistory = fresh.HistoryText();
 
     struct {
       std::string expression, result, value, body;
@@ -372,17 +388,17 @@ TEST_F(TermuloDlgPresenterTest, LoadReplacesTheStateAndAsksAboutTheHistory) {
     EXPECT_EQ(fresh.view.GetText(ControlId::ResultEdit), "");
     // Only No keeps the history.
     const std::string history = answer == Answer::No ? earlierHistory : "";
-    EXPECT_EQ(fresh.presenter.historyText, history);
+    EXPECT_EQ(fresh.HistoryText(), history);
     EXPECT_EQ(fresh.view.GetText(ControlId::HistoryEdit), history);
-    EXPECT_EQ(fresh.view.lists.at(ControlId::VariableList).Entries(), (Names{"e", "pi", "x"}));
-    EXPECT_EQ(fresh.view.lists.at(ControlId::VariableList).GetSelection(), -1);
-    EXPECT_EQ(fresh.view.lists.at(ControlId::MacroList).Entries(), Names{"#m"});
-    EXPECT_EQ(fresh.view.lists.at(ControlId::MacroList).GetSelection(), -1);
+    EXPECT_EQ(fresh.view.lists.at(ControlId::VariableList).entries, (Names{"e", "pi", "x"}));
+    EXPECT_EQ(fresh.view.lists.at(ControlId::VariableList).chosen, -1);
+    EXPECT_EQ(fresh.view.lists.at(ControlId::MacroList).entries, Names{"#m"});
+    EXPECT_EQ(fresh.view.lists.at(ControlId::MacroList).chosen, -1);
 
     fresh.Calculate("#m");
     EXPECT_EQ(fresh.view.GetText(ControlId::ResultEdit), "4");
-    EXPECT_EQ(fresh.presenter.historyText, history + "\r\n#m\r\n\t4");
-    EXPECT_EQ(fresh.view.GetText(ControlId::HistoryEdit), fresh.presenter.historyText);
+    EXPECT_EQ(fresh.HistoryText(), history + "\r\n#m\r\n\t4");
+    EXPECT_EQ(fresh.view.GetText(ControlId::HistoryEdit), fresh.HistoryText());
     fresh.Calculate("a");
     EXPECT_EQ(fresh.view.GetText(ControlId::ResultEdit), kUndeclared);
   }
@@ -417,9 +433,12 @@ TEST_F(TermuloDlgPresenterTest, LineRecall) {
     for (const std::string& line : c.lines) fresh.Calculate(line);
     fresh.view.Type(c.typed);
     for (const char key : c.keys) {
-      if (key == 'U') fresh.presenter.OnRecallOlder();
-      if (key == 'D') fresh.presenter.OnRecallNewer();
-      if (key == 'E') fresh.presenter.OnCalculate();
+      if (key == 'E') {
+        fresh.presenter.OnClicked(ControlId::CalculateButton);
+      } else {
+        EXPECT_TRUE(fresh.presenter.OnKeyDown(ControlId::ExpressionEdit,
+                                              key == 'U' ? Key::Up : Key::Down, {}));
+      }
     }
     const FakeView::Field& expression = fresh.view.fields[ControlId::ExpressionEdit];
     EXPECT_EQ(expression.text, c.shown);
@@ -454,14 +473,147 @@ TEST_F(TermuloDlgPresenterTest, NothingToRecallAfterTheHistoryIsEmptied) {
 }
 
 TEST_F(TermuloDlgPresenterTest, HelpAndTheSystemMenuItemOpenTheHelpDialog) {
-  presenter.OnHelp();
+  presenter.OnClicked(ControlId::HelpButton);
   EXPECT_EQ(view.infoDlgRuns, 1);
-  // The low four bits of a system command carry no meaning.
-  EXPECT_TRUE(presenter.OnSystemCommand(TermuloDlgPresenter::InfoMenuCommand | 3));
+  EXPECT_TRUE(presenter.OnSystemCommand(TermuloDlgPresenter::InfoMenuCommand));
   EXPECT_EQ(view.infoDlgRuns, 2);
   EXPECT_FALSE(presenter.OnSystemCommand(0xF060));
   EXPECT_FALSE(presenter.OnSystemCommand(TermuloDlgPresenter::InfoMenuCommand + 16));
   EXPECT_EQ(view.infoDlgRuns, 2);
+}
+
+TEST_F(TermuloDlgPresenterTest, EachButtonRunsItsCommand) {
+  view.nextPath.clear();
+  const struct {
+    ControlId control;
+    bool command;
+  } cases[] = {
+      {ControlId::CalculateButton, true},      {ControlId::HelpButton, true},
+      {ControlId::InsertFunctionButton, true}, {ControlId::InsertMacroButton, true},
+      {ControlId::InsertVariableButton, true}, {ControlId::LoadButton, true},
+      {ControlId::SaveButton, true},           {ControlId::ExitButton, true},
+      {ControlId::ExpressionEdit, false},      {ControlId::VariableList, false},
+      {ControlId::HistoryEdit, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(presenter.OnClicked(c.control), c.command) << static_cast<int>(c.control);
+  }
+  // What each command leaves behind: the line calculated, the help shown, "@miw" and "e"
+  // inserted (the macro list has no choice), both file dialogs asked, and the dialog ended.
+  EXPECT_EQ(dialog.HistoryText(), "\r\n\r\n\t0");
+  EXPECT_EQ(view.infoDlgRuns, 1);
+  EXPECT_EQ(Text(ControlId::ExpressionEdit), "@miwe");
+  ASSERT_EQ(view.fileDialogs.size(), 2u);
+  EXPECT_EQ(view.fileDialogs[0].kind, FileDialogSettings::Kind::Open);
+  EXPECT_EQ(view.fileDialogs[1].kind, FileDialogSettings::Kind::Save);
+  EXPECT_TRUE(view.ended);
+}
+
+TEST_F(TermuloDlgPresenterTest, OnlyPlainUpAndDownInTheExpressionRecall) {
+  Calculate("1+1");
+  view.Type("7-");
+  const struct {
+    const char* name;
+    ControlId field;
+    Key key;
+    KeyModifiers held;
+  } ignored[] = {
+      {"Shift+Up", ControlId::ExpressionEdit, Key::Up, {true, false, false}},
+      {"Ctrl+Up", ControlId::ExpressionEdit, Key::Up, {false, true, false}},
+      {"Alt+Up", ControlId::ExpressionEdit, Key::Up, {false, false, true}},
+      {"Ctrl+Shift+Down", ControlId::ExpressionEdit, Key::Down, {true, true, false}},
+      {"another key", ControlId::ExpressionEdit, Key::Other, {}},
+      {"Up in the history", ControlId::HistoryEdit, Key::Up, {}},
+  };
+  for (const auto& c : ignored) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(presenter.OnKeyDown(c.field, c.key, c.held));
+    EXPECT_EQ(Text(ControlId::ExpressionEdit), "7-");
+  }
+  EXPECT_TRUE(presenter.OnKeyDown(ControlId::ExpressionEdit, Key::Up, {}));
+  EXPECT_EQ(Text(ControlId::ExpressionEdit), "1+1");
+}
+
+TEST_F(TermuloDlgPresenterTest, PastedLineBreaksBecomeBlanks) {
+  const struct {
+    std::string pasted;
+    std::string line;
+  } cases[] = {
+      {"1+2", "(1+2)"},
+      {"1\r\n+2", "(1 +2)"},
+      {"1\n+\r2", "(1 + 2)"},
+      {"\r\r\n\n", "(   )"},
+      {"a=3;\r\nb=4\r\n", "(a=3; b=4 )"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    view.Type("()");
+    view.fields[ControlId::ExpressionEdit].selection = {1, 1};
+    presenter.OnPaste(ControlId::ExpressionEdit, c.pasted);
+    EXPECT_EQ(Text(ControlId::ExpressionEdit), c.line);
+    const int caret = static_cast<int>(c.line.size()) - 1;
+    EXPECT_EQ(view.fields[ControlId::ExpressionEdit].selection.start, caret);
+    // The field undoes a paste in one step.
+    view.Undo(ControlId::ExpressionEdit);
+    EXPECT_EQ(Text(ControlId::ExpressionEdit), "()");
+  }
+  view.Type("1+1");
+  view.fields[ControlId::ExpressionEdit].selection = {0, 3};
+  presenter.OnPaste(ControlId::ExpressionEdit, "2\n*3");
+  presenter.OnClicked(ControlId::CalculateButton);
+  EXPECT_EQ(Text(ControlId::ResultEdit), "6");
+  EXPECT_EQ(presenter.History().back().line, "2 *3");
+}
+
+TEST_F(TermuloDlgPresenterTest, ListsShowTheOneCollation) {
+  for (const char* name : {"Zz",
+                           "\xC3\xA4"
+                           "b",
+                           "a_b", "A2", "_x", "a1", "AB", "ab"}) {
+    ASSERT_TRUE(presenter.Engine().DefineVariable(name, 1, false)) << name;
+  }
+  EXPECT_EQ(List(ControlId::VariableList).entries,
+            (Names{"_x", "a1", "A2", "a_b", "AB", "ab", "e", "pi", "Zz",
+                   "\xC3\xA4"
+                   "b"}));
+  EXPECT_EQ(List(ControlId::VariableList).Chosen(), "e");
+  Calculate("def #Zz = 1; def #a1 = 2; def #_x = 3; def #A2 = 4; def #a_b = 5");
+  EXPECT_EQ(List(ControlId::MacroList).entries, (Names{"#_x", "#a1", "#A2", "#a_b", "#Zz"}));
+  // Each name came on its own: the lists were filled whole only at the start.
+  EXPECT_EQ(List(ControlId::VariableList).entriesSet, 1);
+  EXPECT_EQ(List(ControlId::MacroList).entriesSet, 1);
+}
+
+TEST_F(TermuloDlgPresenterTest, NamesThatDifferInCaseAreListedApart) {
+  Choose(ControlId::VariableList, "pi");
+  Calculate("def ab; def AB; undef AB");
+  EXPECT_EQ(List(ControlId::VariableList).entries, (Names{"ab", "e", "pi"}));
+  EXPECT_EQ(List(ControlId::VariableList).Chosen(), "pi");
+  Calculate("def AB = 2");
+  Choose(ControlId::VariableList, "AB");
+  EXPECT_EQ(Text(ControlId::VariableValueEdit), "2");
+  Calculate("undef ab");
+  EXPECT_EQ(List(ControlId::VariableList).entries, (Names{"AB", "e", "pi"}));
+  EXPECT_EQ(List(ControlId::VariableList).Chosen(), "AB");
+  Calculate("undef AB");
+  EXPECT_EQ(List(ControlId::VariableList).entries, (Names{"e", "pi"}));
+  EXPECT_EQ(List(ControlId::VariableList).Chosen(), "e");
+  EXPECT_EQ(Text(ControlId::VariableValueEdit), "2.718281828459");
+}
+
+TEST_F(TermuloDlgPresenterTest, HistoryKeepsLinesAndShownValues) {
+  Calculate("1/4");
+  Calculate("x");
+  Calculate("def #m = 2; #m^10");
+  ASSERT_EQ(presenter.History().size(), 2u);
+  EXPECT_EQ(presenter.History()[0].line, "1/4");
+  EXPECT_EQ(presenter.History()[0].shown, "0.25");
+  EXPECT_EQ(presenter.History()[1].line, "def #m = 2; #m^10");
+  EXPECT_EQ(presenter.History()[1].shown, "1024");
+  presenter.KeepHistory(1);
+  EXPECT_EQ(Text(ControlId::HistoryEdit), "\r\n1/4\r\n\t0.25");
+  Calculate("2");
+  EXPECT_EQ(Text(ControlId::HistoryEdit), "\r\n1/4\r\n\t0.25\r\n2\r\n\t2");
 }
 
 }  // namespace

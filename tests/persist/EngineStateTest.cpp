@@ -365,6 +365,44 @@ TEST_F(EngineStateTest, LoadReplacesVariablesAndMacrosWithTheLastSectionsOfTheFi
   EXPECT_EQ(value, 6);
 }
 
+// Counts what the observer of names hears.
+class CountingObserver : public NameObserver {
+ public:
+  void NameAdded(NameKind, std::string_view) override { ++added; }
+  void NameRemoved(NameKind, std::string_view) override { ++removed; }
+  void NamesReplaced(NameKind kind) override { replaced.push_back(kind); }
+
+  int added = 0;
+  int removed = 0;
+  std::vector<NameKind> replaced;
+};
+
+// A load tells the observer once per kind, however many lines the file has; a refused load
+// tells it nothing.
+TEST_F(EngineStateTest, ALoadReplacesTheNamesAtOnce) {
+  MathEngine engine;
+  CountingObserver observer;
+  ASSERT_TRUE(Calc(engine, "def old = 4; def #old = old*2"));
+  engine.SetNameObserver(&observer);
+  ASSERT_TRUE(Load(engine,
+                   "[Allgemein]\nVersion = 0.52\n[Variablen]\nb = 2\na = 1\na = 2\nsin = 1\n"
+                   "[Makros]\n#m = 1\n#m = 2\n#n = 3\n"));
+  EXPECT_EQ(observer.added, 0);
+  EXPECT_EQ(observer.removed, 0);
+  EXPECT_EQ(observer.replaced, (std::vector<NameKind>{NameKind::Variable, NameKind::Macro}));
+  EXPECT_EQ(engine.Names(NameKind::Variable), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(engine.Names(NameKind::Macro), (std::vector<std::string>{"#m", "#n"}));
+
+  observer.replaced.clear();
+  EXPECT_FALSE(Load(engine, "[Allgemein]\nVersion = 0.51\n[Variablen]\nc = 1\n"));
+  EXPECT_TRUE(observer.replaced.empty());
+  EXPECT_EQ(engine.Names(NameKind::Variable), (std::vector<std::string>{"b", "a"}));
+
+  // The observer hears of what comes after the load again.
+  ASSERT_TRUE(Calc(engine, "def c"));
+  EXPECT_EQ(observer.added, 1);
+}
+
 struct MarkCase {
   const char* label;
   std::string content;

@@ -13,10 +13,13 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "InfoDlg.h"
 #include "MathEngine.h"
-#include "NameComboBox.h"
+#include "NameCollation.h"
 #include "TermuloDlg.h"
 #include "Trace.h"
 #include "UiTestSupport.h"
@@ -65,7 +68,15 @@ class TermuloDlgTest : public QObject {
   QComboBox* List(const char* name) { return Get<QComboBox>(name); }
   QPushButton* Button(const char* name) { return Get<QPushButton>(name); }
   QPlainTextEdit* History() { return Get<QPlainTextEdit>("HistoryEdit"); }
-  QString HistoryText() { return QString::fromStdString(dlg->Presenter().historyText); }
+  // The history as the presenter keeps it, in the form of HistoryEdit's text.
+  QString HistoryText() {
+    QString text;
+    for (const termulo::HistoryEntry& entry : dlg->Presenter().History()) {
+      text += "\r\n" + QString::fromStdString(entry.line) + "\r\n\t" +
+              QString::fromStdString(entry.shown);
+    }
+    return text;
+  }
 
   // Replaces the text of the expression field by typing.
   void Type(const QString& line) {
@@ -586,8 +597,7 @@ class TermuloDlgTest : public QObject {
       const QPoint onLabel = dlg->Layout().ToPixels(QRect(10, 35, 35, 8)).center();
       QTest::mouseClick(dlg->windowHandle(), Qt::RightButton, Qt::NoModifier, onLabel);
     } else {
-      // The low four bits of a system command carry no meaning.
-      QVERIFY(dlg->Presenter().OnSystemCommand(termulo::kInfoMenuCommand | 3));
+      QVERIFY(dlg->Presenter().OnSystemCommand(termulo::kInfoMenuCommand));
     }
     QTRY_VERIFY(answers.AllAnswered());
     QCOMPARE(caption, QStringLiteral("Info über Termulo"));
@@ -884,13 +894,17 @@ class TermuloDlgTest : public QObject {
     }
     const QString path = FilePath(folder, "many.tul");
     QVERIFY(written.SaveState(path.toStdString()));
-    // The same file loaded into lists that take one name at a time.
+    // The same file loaded into an engine of its own, its names in the one order.
     MathEngine reference;
-    NameComboBox variables;
-    NameComboBox macros;
-    reference.AttachVariableList(variables);
-    reference.AttachMacroList(macros);
     QVERIFY(reference.LoadState(path.toStdString()));
+    QStringList variables;
+    QStringList macros;
+    for (auto [kind, names] : {std::pair{termulo::NameKind::Variable, &variables},
+                               std::pair{termulo::NameKind::Macro, &macros}}) {
+      std::vector<std::string> sorted = reference.Names(kind);
+      termulo::SortNames(sorted);
+      for (const std::string& name : sorted) *names << QString::fromStdString(name);
+    }
 
     QList<int> cursorWhileFilling;
     for (const char* name : {"VariableList", "MacroList"}) {
@@ -904,8 +918,8 @@ class TermuloDlgTest : public QObject {
     prompts->nextPath = path;
     QTest::mouseClick(Button("LoadButton"), Qt::LeftButton);
 
-    QCOMPARE(Items(*List("VariableList")), Items(variables));
-    QCOMPARE(Items(*List("MacroList")), Items(macros));
+    QCOMPARE(Items(*List("VariableList")), variables);
+    QCOMPARE(Items(*List("MacroList")), macros);
     // With the constants "e" and "pi".
     QCOMPARE(List("VariableList")->count(), 3002);
     QCOMPARE(List("MacroList")->count(), 300);
@@ -920,10 +934,48 @@ class TermuloDlgTest : public QObject {
     const QStringList items = Items(*List("VariableList"));
     QCOMPARE(items.count(QStringLiteral("v1000a")), 1);
     for (qsizetype index = 1; index < items.size(); ++index) {
-      QVERIFY(QString::compare(items[index - 1], items[index], Qt::CaseInsensitive) <= 0);
+      QVERIFY(termulo::NameSortsBefore(items[index - 1].toStdString(), items[index].toStdString()));
     }
     QVERIFY(Choose("VariableList", "v1000a"));
     QCOMPARE(Field("VariableValueEdit")->text(), QStringLiteral("5"));
+  }
+
+  // The order of the dialog layer, shown as it is given: the Win32 view shows the same.
+  void listsShowTheOneCollation() {
+    for (const char* name : {"Zz", "äb", "a_b", "A2", "_x", "a1"}) {
+      QVERIFY(dlg->Presenter().Engine().DefineVariable(name, 1, false));
+    }
+    QCOMPARE(Items(*List("VariableList")),
+             (QStringList{"_x", "a1", "A2", "a_b", "e", "pi", "Zz", "äb"}));
+    QCOMPARE(List("VariableList")->currentText(), QStringLiteral("e"));
+    QCOMPARE(Items(*List("FunctionList")).mid(0, 5),
+             (QStringList{"@miw", "@stf", "@stw", "@var", "acos"}));
+    // The user's pick reaches the presenter: its value shows and it is what is inserted.
+    QVERIFY(Choose("VariableList", "a_b"));
+    QCOMPARE(Field("VariableValueEdit")->text(), QStringLiteral("1"));
+    Type("2*");
+    QTest::mouseClick(Button("InsertVariableButton"), Qt::LeftButton);
+    QCOMPARE(Field("ExpressionEdit")->text(), QStringLiteral("2*a_b"));
+    // The ab/AB case: removing one leaves the other listed.
+    Calculate("def ab; def AB; undef AB");
+    QVERIFY(Items(*List("VariableList")).contains(QStringLiteral("ab")));
+    QVERIFY(!Items(*List("VariableList")).contains(QStringLiteral("AB")));
+  }
+
+  void upAndDownWithModifiersKeepTheLine() {
+    Calculate("1+1");
+    Type("7-");
+    QLineEdit* expression = Field("ExpressionEdit");
+    for (const Qt::KeyboardModifiers held :
+         {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+          Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)}) {
+      QTest::keyClick(expression, Qt::Key_Up, held);
+      QTest::keyClick(expression, Qt::Key_Down, held);
+      QCOMPARE(expression->text(), QStringLiteral("7-"));
+    }
+    // The keypad's arrows are the arrows.
+    QTest::keyClick(expression, Qt::Key_Up, Qt::KeypadModifier);
+    QCOMPARE(expression->text(), QStringLiteral("1+1"));
   }
 
   void traceGoesToItsLoggingCategory() {

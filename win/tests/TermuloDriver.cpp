@@ -2,15 +2,19 @@
 // caption and each control by its id, types into the fields, presses buttons and keys, chooses in
 // the lists, runs the file dialogs through their own controls and answers the message boxes.
 //
-// Usage: termulo-driver.exe PATH_TO_TERMULO_EXE SCRATCH_FOLDER
-// Prints one line per failed check and closes with "N passed, N failed".
+// Usage: termulo-driver.exe PATH_TO_TERMULO_EXE SCRATCH_FOLDER [lists]
+// The whole scenario, or with "lists" only the order of the lists and what pasted text becomes,
+// as the Qt view's tests check them. Prints one line per failed check and closes with
+// "N passed, N failed".
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -359,18 +363,24 @@ std::string CollectDebugOutput(const Termulo& termulo) {
 }
 
 void Scenario(Termulo& termulo, const std::wstring& scratch);
+void ListsScenario(Termulo& termulo, const std::wstring& scratch);
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 3) {
-    std::printf("usage: termulo-driver PATH_TO_TERMULO_EXE SCRATCH_FOLDER\n");
+  const bool lists = argc == 4 && std::wstring(argv[3]) == L"lists";
+  if (argc != 3 && !lists) {
+    std::printf("usage: termulo-driver PATH_TO_TERMULO_EXE SCRATCH_FOLDER [lists]\n");
     return 2;
   }
   Termulo termulo(argv[1]);
   if (!termulo.Handle()) return 1;
   std::thread person([&] {
-    Scenario(termulo, argv[2]);
+    if (lists) {
+      ListsScenario(termulo, argv[2]);
+    } else {
+      Scenario(termulo, argv[2]);
+    }
     // A scenario cut short leaves the program running.
     if (WaitForSingleObject(termulo.Handle(), 0) == WAIT_TIMEOUT) {
       TerminateProcess(termulo.Handle(), 99);
@@ -380,7 +390,7 @@ int wmain(int argc, wchar_t** argv) {
   person.join();
 
   // The trace lines of the engine, in the platform's debug output.
-  Check(trace.find("       +0.333333333333333 <- 1/3\n") != std::string::npos,
+  Check(lists || trace.find("       +0.333333333333333 <- 1/3\n") != std::string::npos,
         "the trace line of the result of 1/3");
   Check(trace.find("MathEngine destruction: used ") != std::string::npos,
         "the engine's closing trace lines: the dialog destroyed its engine");
@@ -583,6 +593,61 @@ void Scenario(Termulo& termulo, const std::wstring& scratch) {
   DWORD status = 259;
   GetExitCodeProcess(termulo.Handle(), &status);
   Check(ended && status == 0, "the program ends with status 0, not " + std::to_string(status));
+}
+
+// The names of a state file in the lists, in the order the Qt view shows them, and pasted line
+// breaks.
+void ListsScenario(Termulo& termulo, const std::wstring& scratch) {
+  termulo.main = WaitForDialog(termulo.Id(), kMainCaption);
+  if (!termulo.main) return;
+  const HWND expression = termulo.Control(kExpression);
+  Check(Joined(Items(termulo.Control(kFunctions))).rfind("@miw,@stf,@stw,@var,acos,", 0) == 0,
+        "the statistics names come first: " + Joined(Items(termulo.Control(kFunctions))));
+
+  const std::wstring names = scratch + L"\\namen.tul";
+  WriteFile(names,
+            "[Allgemein]\r\nVersion = 0.52\r\n\r\n[Variablen]\r\npi = c:3.141592653589793\r\n"
+            "e = c:2.718281828459000\r\nZz = 1\r\näb = 2\r\na_b = 3\r\nA2 = 4\r\n_x = 5\r\n"
+            "a1 = 6\r\nab = 7\r\nAB = 8\r\n\r\n[Makros]\r\n#Zz = 1\r\n#a_b = 2\r\n#a1 = 3\r\n");
+  LoadAndAnswer(termulo, names, IDYES);
+  const std::string variables = Joined(Items(termulo.Control(kVariables)));
+  Check(variables == "_x,a1,A2,a_b,AB,ab,e,pi,Zz,äb", "the variables' order: " + variables);
+  const std::string macros = Joined(Items(termulo.Control(kMacros)));
+  Check(macros == "#a1,#a_b,#Zz", "the macros' order: " + macros);
+
+  // A name added later goes to its place; the one removed is the one named, whatever its case.
+  Choose(termulo.main, kVariables, "ab");
+  TypeLine(termulo, "def a0; undef AB");
+  PressKey(expression, VK_RETURN);
+  Check(WaitFor([&] {
+          return Joined(Items(termulo.Control(kVariables))) == "_x,a0,a1,A2,a_b,ab,e,pi,Zz,äb";
+        }),
+        "after def a0 and undef AB: " + Joined(Items(termulo.Control(kVariables))));
+  CheckText(termulo, kVariables, "ab", "the chosen variable stays chosen");
+  CheckText(termulo, kVariableValue, "7", "the value of the chosen variable");
+
+  // A pasted line break becomes a blank, as in the Qt view.
+  for (const auto& [pasted, shown] :
+       {std::pair{L"1\r\n+2", "1 +2"}, std::pair{L"3\n*4\r", "3 *4 "}}) {
+    const size_t bytes = (wcslen(pasted) + 1) * sizeof(wchar_t);
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(data), pasted, bytes);
+    GlobalUnlock(data);
+    if (OpenClipboard(nullptr)) {
+      EmptyClipboard();
+      SetClipboardData(CF_UNICODETEXT, data);
+      CloseClipboard();
+    }
+    SendMessageW(expression, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    SendMessageW(expression, WM_PASTE, 0, 0);
+    CheckText(termulo, kExpression, shown, "pasted text");
+  }
+  PressKey(expression, VK_RETURN);
+  CheckText(termulo, kResult, "12", "the pasted line calculates");
+
+  SetForegroundWindow(termulo.main);
+  PressKey(expression, VK_ESCAPE);
+  Check(WaitForSingleObject(termulo.Handle(), 30000) == WAIT_OBJECT_0, "Escape ends the program");
 }
 
 }  // namespace

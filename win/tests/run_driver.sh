@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Runs the end-to-end driver of termulo.exe under Wine, on an X server and in a Wine prefix of
 # the test's own, with German as the system's language.
-#   run_driver.sh TERMULO_DRIVER_EXE TERMULO_EXE WORK_FOLDER
+#   run_driver.sh TERMULO_DRIVER_EXE TERMULO_EXE WORK_FOLDER [SCENARIO]
 set -euo pipefail
 driver=$1
 termulo=$2
 work=$3
+scenario=${4:-}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
+scratch=$work/scratch${scenario:+-$scenario}
 mkdir -p "$work"
-rm -rf "$work/scratch"
-mkdir -p "$work/scratch"
+rm -rf "$scratch"
+mkdir -p "$scratch"
 xvfb_pid=
 cleanup() {
   # Only the wine server of this test's own prefix, with whatever it still runs.
@@ -27,4 +29,4 @@ export LANG=de_DE.UTF-8
 # Wine sees the machine's files under drive Z:.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 "$root/scripts/wine-run.sh" "$work/wine" "$driver" "$(windows_path "$termulo")" \
-  "$(windows_path "$work/scratch")"
+  "$(windows_path "$scratch")" ${scenario:+"$scenario"}
