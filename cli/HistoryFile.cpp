@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "SafeFile.h"
 #include "Texts.h"
@@ -24,8 +25,6 @@ constexpr std::string_view kCookie = "_HiStOrY_V2_\n";
 
 constexpr const char* kCannotRead = TrNoop("cannot read the history file %s: %s");
 constexpr const char* kCannotWrite = TrNoop("cannot write the history file %s: %s");
-
-constexpr const char* kNotRegular = TrNoop("not a regular file");
 
 // $XDG_STATE_HOME/termulo/history, or ~/.local/state/termulo/history; empty when there is no
 // home to keep it in.
@@ -93,7 +92,12 @@ int OpenHistory(const std::string& path, int flags, struct stat& info) {
   return fd;
 }
 
-const char* Reason(int error) { return error == EINVAL ? Tr(kNotRegular) : std::strerror(error); }
+std::string Reason(int error) {
+  if (error != EINVAL) return ErrorText(std::error_code(error, std::generic_category()));
+  StateFailure notRegular;
+  notRegular.kind = StateFailureKind::NotRegularFile;
+  return StateFailureText(notRegular);
+}
 
 // Cuts off a last line without its end, what an append that was killed half-way left; the size
 // of the file that remains, or -1.
@@ -185,7 +189,7 @@ void HistoryFile::Load() {
   const int fd = OpenHistory(path, O_RDWR, info);
   if (fd < 0) {
     if (errno == ENOENT) return;
-    Warn(kCannotRead, Reason(errno));
+    Warn(kCannotRead, Reason(errno).c_str());
     // What is there is left alone.
     path.clear();
     return;
@@ -229,7 +233,7 @@ void HistoryFile::Add(const std::string& line) {
   struct stat info {};
   const int fd = OpenHistory(path, O_RDWR | O_APPEND | O_CREAT, info);
   if (fd < 0) {
-    Warn(kCannotWrite, Reason(errno));
+    Warn(kCannotWrite, Reason(errno).c_str());
     return;
   }
   const off_t size = DropUnfinishedLine(fd, info.st_size);
@@ -260,7 +264,7 @@ std::string HistoryFile::Rewrite() {
     out.Put(text);
     if (out.Commit()) return {};
   }
-  return out.Failure();
+  return StateFailureText(out.Failure());
 }
 
 void HistoryFile::Warn(const char* pattern, const char* reason) {

@@ -4,16 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 
 #include "Platform.h"
+#include "SafeFile.h"
 
 namespace termulo::cli {
 
 void PrepareStandardStreams() {
-  // Past the file-size limit a write then fails, and the save says so, instead of the signal
-  // ending the program with a temporary file left behind.
-  std::signal(SIGXFSZ, SIG_IGN);
+  IgnoreFileSizeSignal();
   // A standard descriptor that the caller closed is taken by /dev/null opened the wrong way
   // round: a file opened later cannot take its number, and reading or writing it still fails
   // with EBADF, as it would have.

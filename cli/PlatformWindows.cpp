@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "Platform.h"
+#include "WindowsErrors.h"
 #include "WindowsText.h"
 
 namespace termulo::cli {
@@ -22,23 +23,6 @@ HANDLE Handle(Stream stream) {
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
-}
-
-int ErrnoFromWindows(DWORD error) {
-  switch (error) {
-    case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA:
-      return EPIPE;
-    case ERROR_INVALID_HANDLE:
-      return EBADF;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_ACCESS_DENIED:
-      return EACCES;
-    default:
-      return EIO;
-  }
 }
 
 // The text with CR LF for every LF.

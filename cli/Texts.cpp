@@ -1,85 +1,26 @@
 #include "Texts.h"
 
+#include <string>
 #include <string_view>
 
 namespace termulo::cli {
 namespace {
 
-// The reasons of MathEngine::LoadState and SaveState that are said in words of their own; the
-// system's reasons come translated by the C library already.
-constexpr const char* kReasons[] = {
-    TrNoop("not a regular file"),
-    TrNoop("section header without \"]\""),
-    TrNoop("key before the first section header"),
-    TrNoop("no \"=\" in the line"),
-    TrNoop("no section [Allgemein]"),
-    TrNoop("no key Version in section [Allgemein]"),
-    TrNoop("name holds a line break"),
-    TrNoop("body holds a line break"),
-    TrNoop("name holds \"[\""),
-    TrNoop("body holds \"[\""),
-    TrNoop("line longer than 1023 bytes"),
-    TrNoop("name holds \"=\""),
-    TrNoop("name begins or ends with white space"),
-    TrNoop("body begins or ends with white space"),
-    TrNoop("name begins with \";\""),
-};
-
-// `reason` translated when it is one of kReasons; empty when it is not.
-std::string_view KnownReason(std::string_view reason) {
-  for (const char* known : kReasons) {
-    if (reason == known) return Tr(known);
-  }
-  return {};
-}
-
-// `reason` without `prefix` and `suffix`, or false when it lacks one of them.
-bool Between(std::string_view reason, std::string_view prefix, std::string_view suffix,
-             std::string_view& middle) {
-  if (reason.size() < prefix.size() + suffix.size() || !reason.starts_with(prefix) ||
-      !reason.ends_with(suffix)) {
-    return false;
-  }
-  middle = reason.substr(prefix.size(), reason.size() - prefix.size() - suffix.size());
-  return true;
-}
-
-// One reason of LoadState or SaveState in the user's language; a reason not known here is
-// shown as it is.
-std::string ReasonText(std::string_view reason) {
-  if (const std::string_view known = KnownReason(reason); !known.empty()) return std::string(known);
-  std::string_view middle;
-  // "line N: REASON", said by the reader of the file.
-  if (Between(reason, "line ", "", middle)) {
-    const std::size_t colon = middle.find(": ");
-    const std::string_view known = colon == std::string_view::npos
-                                       ? std::string_view()
-                                       : KnownReason(middle.substr(colon + 2));
-    if (!known.empty()) return Format(Tr("line %s: %s"), {middle.substr(0, colon), known});
-  }
-  if (Between(reason, "version \"", "\" is not a number", middle)) {
-    return Format(Tr("version \"%s\" is not a number"), {middle});
-  }
-  if (Between(reason, "version ", "", middle)) {
-    const std::size_t older = middle.rfind(" is older than ");
-    if (older != std::string_view::npos) {
-      return Format(Tr("version %s is older than %s"),
-                    {middle.substr(0, older), middle.substr(older + 15)});
+// A name as a terminal can show it: control characters as escapes.
+std::string Shown(std::string_view name) {
+  std::string shown;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      shown.push_back(c);
+      continue;
     }
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    shown.append("\\x");
+    shown.push_back(kDigits[byte >> 4]);
+    shown.push_back(kDigits[byte & 0xf]);
   }
-  // "variable NAME: PROBLEM" and "macro NAME: PROBLEM" of a save; the name may hold anything,
-  // so the problem is found at the end.
-  for (const auto& [prefix, pattern] : {std::pair{"variable ", TrNoop("variable %s: %s")},
-                                        std::pair{"macro ", TrNoop("macro %s: %s")}}) {
-    if (!Between(reason, prefix, "", middle)) continue;
-    for (const char* known : kReasons) {
-      std::string_view name;
-      if (Between(middle, "", std::string(": ") + known, name)) {
-        return Format(Tr(pattern), {name, Tr(known)});
-      }
-    }
-  }
-  return std::string(reason);
+  return shown;
 }
 
 }  // namespace
@@ -98,10 +39,76 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
   return text;
 }
 
-std::string StateFailureText(const std::string& failure, const std::string& path) {
-  const std::string prefix = path + ": ";
-  if (!failure.starts_with(prefix)) return failure;
-  return prefix + ReasonText(std::string_view(failure).substr(prefix.size()));
+const char* StateFailureWords(StateFailureKind kind) {
+  switch (kind) {
+    case StateFailureKind::None:
+    case StateFailureKind::CannotOpen:
+    case StateFailureKind::ReadError:
+    case StateFailureKind::OutOfMemory:
+    case StateFailureKind::LinkRefused:
+    case StateFailureKind::NotWritable:
+    case StateFailureKind::CannotCreate:
+    case StateFailureKind::WriteError:
+    case StateFailureKind::CannotReplace:
+      return nullptr;
+    case StateFailureKind::NotRegularFile:
+      return TrNoop("not a regular file");
+    case StateFailureKind::HeaderWithoutBracket:
+      return TrNoop("section header without \"]\"");
+    case StateFailureKind::KeyBeforeSection:
+      return TrNoop("key before the first section header");
+    case StateFailureKind::WhiteSpaceOnly:
+      return TrNoop("white space only");
+    case StateFailureKind::NoEquals:
+      return TrNoop("no \"=\" in the line");
+    case StateFailureKind::NoGeneralSection:
+      return TrNoop("no section [Allgemein]");
+    case StateFailureKind::NoVersion:
+      return TrNoop("no key Version in section [Allgemein]");
+    case StateFailureKind::VersionNotNumber:
+      return TrNoop("version \"%s\" is not a number");
+    case StateFailureKind::VersionTooOld:
+      return TrNoop("version %s is older than %s");
+    case StateFailureKind::NameHasLineBreak:
+      return TrNoop("name holds a line break");
+    case StateFailureKind::BodyHasLineBreak:
+      return TrNoop("body holds a line break");
+    case StateFailureKind::NameHasBracket:
+      return TrNoop("name holds \"[\"");
+    case StateFailureKind::BodyHasBracket:
+      return TrNoop("body holds \"[\"");
+    case StateFailureKind::LineTooLong:
+      return TrNoop("line longer than 1023 bytes");
+    case StateFailureKind::NameHasEquals:
+      return TrNoop("name holds \"=\"");
+    case StateFailureKind::NameEdgeWhiteSpace:
+      return TrNoop("name begins or ends with white space");
+    case StateFailureKind::BodyEdgeWhiteSpace:
+      return TrNoop("body begins or ends with white space");
+    case StateFailureKind::NameBeginsWithSemicolon:
+      return TrNoop("name begins with \";\"");
+  }
+  return nullptr;
+}
+
+std::string StateFailureText(const StateFailure& failure) {
+  const char* words = StateFailureWords(failure.kind);
+  std::string reason = words == nullptr ? ErrorText(failure.error)
+                                        : Format(Tr(words), {failure.name, kOldestVersion});
+  if (failure.line > 0) {
+    reason = Format(Tr("line %s: %s"), {std::to_string(failure.line), reason});
+  }
+  switch (failure.entry) {
+    case StateEntry::None:
+      break;
+    case StateEntry::Variable:
+      reason = Format(Tr("variable %s: %s"), {Shown(failure.name), reason});
+      break;
+    case StateEntry::Macro:
+      reason = Format(Tr("macro %s: %s"), {Shown(failure.name), reason});
+      break;
+  }
+  return reason;
 }
 
 }  // namespace termulo::cli

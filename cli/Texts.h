@@ -5,6 +5,9 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <system_error>
+
+#include "StateFailure.h"
 
 namespace termulo::cli {
 
@@ -22,7 +25,17 @@ constexpr const char* TrNoop(const char* text) { return text; }
 // `pattern` with each "%s" replaced by the next of `values`.
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> values);
 
-// Why a load or save of `path` failed (MathEngine::StateFailure), in the user's language.
-std::string StateFailureText(const std::string& failure, const std::string& path);
+// The system's reason for `error` in the user's language: an errno value of the generic category,
+// or on Windows the error of a failed call in the system category.
+std::string ErrorText(const std::error_code& error);
+
+// The words of termulo-cli for a failure of `kind`, not yet translated: "%s" stands for the
+// failure's name, a second one for the oldest version a load accepts. Null for a kind whose
+// system error says all (HasSystemError).
+const char* StateFailureWords(StateFailureKind kind);
+
+// Why a load or save failed, in the user's language: the line or the entry where it applies,
+// and what went wrong there.
+std::string StateFailureText(const StateFailure& failure);
 
 }  // namespace termulo::cli

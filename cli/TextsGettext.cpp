@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <string>
 
 #include "Texts.h"
@@ -47,6 +48,13 @@ const char* Tr(const char* text) {
   const char* translated = dgettext(kDomain, text);
   errno = saved;
   return translated;
+}
+
+std::string ErrorText(const std::error_code& error) {
+  // strerror follows LC_MESSAGES once the language is taken from the environment.
+  UseUserLanguage();
+  if (error.category() == std::generic_category()) return std::strerror(error.value());
+  return error.message();
 }
 
 }  // namespace termulo::cli

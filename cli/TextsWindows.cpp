@@ -4,12 +4,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "MessageCatalogue.h"
 #include "Texts.h"
+#include "WindowsErrors.h"
 
 namespace termulo::cli {
 namespace {
@@ -147,6 +149,14 @@ void UseUserLanguage() { static_cast<void>(Catalogue()); }
 const char* Tr(const char* text) {
   const char* translated = Catalogue().Find(text);
   return translated != nullptr ? translated : text;
+}
+
+std::string ErrorText(const std::error_code& error) {
+  if (error.category() == std::generic_category()) return std::strerror(error.value());
+  if (error.category() == std::system_category()) {
+    return std::strerror(ErrnoFromWindows(static_cast<DWORD>(error.value())));
+  }
+  return error.message();
 }
 
 }  // namespace termulo::cli

@@ -225,9 +225,10 @@ int WriteFailed(const Output& output) {
 }
 
 // The dialog's message, then the file and what went wrong with it.
-int StateFailed(const char* message, const std::string& path, const MathEngine& engine) {
-  const std::string text = std::string(message) + "\ntermulo-cli: " +
-                           termulo::cli::StateFailureText(engine.StateFailure(), path) + "\n";
+int StateFailed(const char* message, const std::string& path,
+                const termulo::StateFailure& failure) {
+  const std::string text = std::string(message) + "\ntermulo-cli: " + path + ": " +
+                           termulo::cli::StateFailureText(failure) + "\n";
   std::fputs(text.c_str(), stderr);
   return kExitFailure;
 }
@@ -266,8 +267,9 @@ int main(int argc, char** argv) {
   // The system's reasons of a failed load or save are said in the user's language.
   if (!options.loadPath.empty() || !options.savePath.empty()) termulo::cli::UseUserLanguage();
 
-  if (!options.loadPath.empty() && !engine.LoadState(options.loadPath)) {
-    return StateFailed(termulo::kLoadFailedMessage, options.loadPath, engine);
+  termulo::StateFailure failure;
+  if (!options.loadPath.empty() && !engine.LoadState(options.loadPath, &failure)) {
+    return StateFailed(termulo::kLoadFailedMessage, options.loadPath, failure);
   }
 
   // Without the line editor a terminal is read like any other input.
@@ -291,8 +293,8 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }
 
-  if (!options.savePath.empty() && !engine.SaveState(options.savePath)) {
-    return StateFailed(termulo::kSaveFailedMessage, options.savePath, engine);
+  if (!options.savePath.empty() && !engine.SaveState(options.savePath, &failure)) {
+    return StateFailed(termulo::kSaveFailedMessage, options.savePath, failure);
   }
   // A person at the terminal has seen each line's message; ending the session is no failure.
   return interactive || calculator.AllSucceeded() ? kExitOk : kExitLineFailed;

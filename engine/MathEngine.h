@@ -62,6 +62,7 @@ class NameList {
   virtual void Clear() = 0;
 };
 
+struct StateFailure;
 struct StatisticsCall;
 struct SymbolAdapter;
 
@@ -140,13 +141,9 @@ class MathEngine {
   bool ApplyStatistics(std::string& line, double& scratch);
   static bool ParseStatisticsCall(std::string_view line, StatisticsCall& call);
 
-  // State file.
-  bool SaveState(const std::string& path) const;
-  bool LoadState(const std::string& path);
-  // Why the last LoadState or SaveState failed, for a message on a terminal: the path, then the
-  // system's reason, or for a file that is not a state file the line where reading stopped
-  // and what was wrong there. Empty after a success.
-  const std::string& StateFailure() const;
+  // State file. Where given, `failure` says why a load or save failed (StateFailure.h).
+  bool SaveState(const std::string& path, StateFailure* failure = nullptr) const;
+  bool LoadState(const std::string& path, StateFailure* failure = nullptr);
 
  private:
   // The lexer makes adapters, and the grammar reaches the engine through the lexer.
@@ -204,8 +201,6 @@ class MathEngine {
   NameList* variableList = nullptr;
   NameList* macroList = nullptr;
   NameObserver* nameObserver = nullptr;
-  // Mutable because a save changes nothing else in the engine.
-  mutable std::string stateFailure;
 
   // Parse state of this engine; the line being parsed is its own input buffer.
   bool parsing = false;

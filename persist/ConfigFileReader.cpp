@@ -1,5 +1,6 @@
 #include "ConfigFileReader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -41,33 +42,72 @@ bool IsComment(std::string_view line) {
   return false;
 }
 
+// The bytes of an open file.
+class FileSource : public ConfigFileReader::Source {
+ public:
+  explicit FileSource(FileReader& file) : file(file) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t size, StateFailure& failure) override {
+    const std::ptrdiff_t count = file.Read(buffer, size);
+    if (count < 0) failure = file.Failure();
+    return count;
+  }
+
+ private:
+  FileReader& file;
+};
+
+// Bytes in memory, handed on in the pieces asked for.
+class BytesSource : public ConfigFileReader::Source {
+ public:
+  explicit BytesSource(std::string_view bytes) : rest(bytes) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t size, StateFailure&) override {
+    const std::size_t count = std::min(size, rest.size());
+    std::memcpy(buffer, rest.data(), count);
+    rest.remove_prefix(count);
+    return static_cast<std::ptrdiff_t>(count);
+  }
+
+ private:
+  std::string_view rest;
+};
+
 }  // namespace
 
 ConfigFileReader::ConfigFileReader(TraceSink sink) : traceSink(std::move(sink)) {}
 
 bool ConfigFileReader::Read(const std::string& path, Handler& handler) {
-  lineNumber = 1;
-  sectionSeen = false;
-  atFileStart = true;
-  markedFirstHeader = false;
-  failure.clear();
-
   FileReader file;
   if (!file.Open(path)) {
     failure = file.Failure();
     return false;
   }
+  FileSource source(file);
+  return Read(source, handler);
+}
+
+bool ConfigFileReader::ReadBytes(std::string_view bytes, Handler& handler) {
+  BytesSource source(bytes);
+  return Read(source, handler);
+}
+
+bool ConfigFileReader::Read(Source& source, Handler& handler) {
+  lineNumber = 1;
+  sectionSeen = false;
+  atFileStart = true;
+  markedFirstHeader = false;
+  failure = {};
   Dump("\r\n");
-  const bool result = ReadLines(file, handler);
+  const bool result = ReadLines(source, handler);
   Dump("\r\n", true);
   return result;
 }
 
-bool ConfigFileReader::ReadLines(FileReader& file, Handler& handler) {
+bool ConfigFileReader::ReadLines(Source& source, Handler& handler) {
   // Between two reads only the start of a line whose end has not come is kept: at most one
   // piece and the two CRs that may end the line, so that a line that goes on and on costs no
   // more memory than a short one.
-  const auto buffer = std::make_unique_for_overwrite<char[]>(kReadSize);
+  // Left uninitialised: only what was read is looked at.
+  const std::unique_ptr<char[]> buffer(new char[kReadSize]);
   std::size_t begin = 0;
   std::size_t end = 0;
   // Whether the bytes from `begin` to `end` are known to hold no LF, so that the pieces of a long
@@ -96,12 +136,9 @@ bool ConfigFileReader::ReadLines(FileReader& file, Handler& handler) {
     std::memmove(buffer.get(), start, end - begin);
     end -= begin;
     begin = 0;
-    const std::ptrdiff_t count = file.Read(buffer.get() + end, kReadSize - end);
-    if (count < 0) {
-      // What was read may end anywhere: nothing of a file that could not be read counts.
-      failure = file.Failure();
-      return false;
-    }
+    const std::ptrdiff_t count = source.Read(buffer.get() + end, kReadSize - end, failure);
+    // What was read may end anywhere: nothing of a file that could not be read counts.
+    if (count < 0) return false;
     if (count == 0) break;
     end += static_cast<std::size_t>(count);
     noNewline = false;
@@ -132,7 +169,8 @@ bool ConfigFileReader::ProcessLine(std::string_view line, Handler& handler) {
   line = TrimRight(TrimLeft(line));
 
   if (line.find('[') != std::string_view::npos) {
-    if (line.find(']') == std::string_view::npos) return Stop("section header without \"]\"");
+    if (line.find(']') == std::string_view::npos)
+      return Stop(StateFailureKind::HeaderWithoutBracket);
     // Whatever the first and the last character are, they frame the name.
     const std::string_view name = line.substr(1, line.size() - 2);
     if (marked) markedFirstHeader = true;
@@ -144,11 +182,11 @@ bool ConfigFileReader::ProcessLine(std::string_view line, Handler& handler) {
     return true;
   }
 
-  if (!sectionSeen) return Stop("key before the first section header");
+  if (!sectionSeen) return Stop(StateFailureKind::KeyBeforeSection);
   // A line of white space is neither a header nor a key line.
-  if (line.empty()) return Stop("white space only");
+  if (line.empty()) return Stop(StateFailureKind::WhiteSpaceOnly);
   const std::size_t equals = line.find('=');
-  if (equals == std::string_view::npos) return Stop("no \"=\" in the line");
+  if (equals == std::string_view::npos) return Stop(StateFailureKind::NoEquals);
   const std::string_view key = TrimRight(line.substr(0, equals));
   const std::string_view value = TrimLeft(line.substr(equals + 1));
   Dump("  ");
@@ -160,9 +198,10 @@ bool ConfigFileReader::ProcessLine(std::string_view line, Handler& handler) {
   return true;
 }
 
-bool ConfigFileReader::Stop(std::string_view reason) {
-  failure = "line " + std::to_string(lineNumber) + ": ";
-  failure.append(reason);
+bool ConfigFileReader::Stop(StateFailureKind kind) {
+  failure = {};
+  failure.kind = kind;
+  failure.line = lineNumber;
   return false;
 }
 

@@ -21,6 +21,7 @@
 #include "MathEngine.h"
 #include "Numbers.h"
 #include "SafeFile.h"
+#include "StateFailure.h"
 #include "WhiteSpace.h"
 
 namespace termulo {
@@ -32,7 +33,6 @@ constexpr std::string_view kLineEnd = "\r\r\n";
 
 // Files of an older version than this are refused.
 constexpr double kMinimumVersion = 0.52;
-constexpr std::string_view kMinimumVersionText = "0.52";
 
 // Whether `a` and `b` show alike in the result field.
 bool ShowAlike(double a, double b) {
@@ -89,54 +89,53 @@ bool AllOf(std::string_view text, const std::array<bool, 256>& plain) {
   return true;
 }
 
-// Why the line `name separator value` would not read back as that name and that value, or
-// nothing when it would. The value's length is given apart, so that a variable's value need not
-// be formatted for the question. A line break, even a lone CR, is refused although the reader
+// Why the line `name separator value` would not read back as that name and that value, or None
+// when it would. The value's length is given apart, so that a variable's value need not be
+// formatted for the question. A line break, even a lone CR, is refused although the reader
 // breaks lines at LF only: other readers of the format may take a CR for the end of a line.
-std::string_view Unreadable(std::string_view name, std::string_view separator,
+StateFailureKind Unreadable(std::string_view name, std::string_view separator,
                             std::string_view value, std::size_t valueLength) {
   const std::size_t length = name.size() + separator.size() + valueLength;
   // The usual entry, said in one pass.
   if (length <= ConfigFileReader::kLongestLine && AllOf(name, kPlainNameBytes) &&
       AllOf(value, kPlainBodyBytes) && !TrimmedAtAnEnd(value)) {
-    return {};
+    return StateFailureKind::None;
   }
-  if (HasLineBreak(name)) return "name holds a line break";
-  if (HasLineBreak(value)) return "body holds a line break";
+  if (HasLineBreak(name)) return StateFailureKind::NameHasLineBreak;
+  if (HasLineBreak(value)) return StateFailureKind::BodyHasLineBreak;
   // A line with "[" is a section header.
-  if (name.find('[') != name.npos) return "name holds \"[\"";
-  if (value.find('[') != value.npos) return "body holds \"[\"";
+  if (name.find('[') != name.npos) return StateFailureKind::NameHasBracket;
+  if (value.find('[') != value.npos) return StateFailureKind::BodyHasBracket;
   // A longer line is read as several lines.
-  if (length > ConfigFileReader::kLongestLine) return "line longer than 1023 bytes";
+  if (length > ConfigFileReader::kLongestLine) return StateFailureKind::LineTooLong;
   // The key ends at the first "=".
-  if (name.find('=') != name.npos) return "name holds \"=\"";
+  if (name.find('=') != name.npos) return StateFailureKind::NameHasEquals;
   // The line, its key and its value are trimmed.
-  if (TrimmedAtAnEnd(name)) return "name begins or ends with white space";
-  if (TrimmedAtAnEnd(value)) return "body begins or ends with white space";
+  if (TrimmedAtAnEnd(name)) return StateFailureKind::NameEdgeWhiteSpace;
+  if (TrimmedAtAnEnd(value)) return StateFailureKind::BodyEdgeWhiteSpace;
   // A line whose first character above the blank is ";" is a comment.
   for (const char c : name) {
     if (static_cast<unsigned char>(c) <= 0x20) continue;
-    if (c == ';') return "name begins with \";\"";
+    if (c == ';') return StateFailureKind::NameBeginsWithSemicolon;
     break;
   }
-  return {};
+  return StateFailureKind::None;
 }
 
-// A name as a terminal can show it: control characters as escapes.
-std::string Shown(std::string_view name) {
-  std::string shown;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) {
-      shown.push_back(c);
-      continue;
-    }
-    constexpr std::string_view kDigits = "0123456789abcdef";
-    shown.append("\\x");
-    shown.push_back(kDigits[byte >> 4]);
-    shown.push_back(kDigits[byte & 0xf]);
+// Keeps `kind` in `failure` where one is given; false, for the caller to return.
+bool Fail(StateFailure* failure, StateFailureKind kind, std::string_view name = {}) {
+  if (failure != nullptr) {
+    *failure = {};
+    failure->kind = kind;
+    failure->name.assign(name);
   }
-  return shown;
+  return false;
+}
+
+// The same, for a failure that the reader or the file system gave.
+bool Fail(StateFailure* failure, const StateFailure& given) {
+  if (failure != nullptr) *failure = given;
+  return false;
 }
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -294,14 +293,11 @@ class StateCollector : public ConfigFileReader::Handler {
 
 }  // namespace
 
-const std::string& MathEngine::StateFailure() const { return stateFailure; }
-
-bool MathEngine::SaveState(const std::string& path) const {
+bool MathEngine::SaveState(const std::string& path, StateFailure* failure) const {
   // A file that would not load back as this state is not written at all: the old one stays.
-  const auto refuse = [this, &path](std::string_view what, std::string_view name,
-                                    std::string_view problem) {
-    stateFailure = path + ": ";
-    stateFailure.append(what).append(" ").append(Shown(name)).append(": ").append(problem);
+  const auto refuse = [failure](StateEntry entry, std::string_view name, StateFailureKind kind) {
+    Fail(failure, kind, name);
+    if (failure != nullptr) failure->entry = entry;
     return false;
   };
   char number[kFixedNumberSize];
@@ -315,19 +311,20 @@ bool MathEngine::SaveState(const std::string& path) const {
             ? FormatValue(*symbolValues[i].cell, number).size()
             : kLongestValue;
     // The value text itself always reads back: digits, "-", ".", "inf" or "nan".
-    const std::string_view problem = Unreadable(name, separator, {}, valueLength);
-    if (!problem.empty()) return refuse("variable", name, problem);
+    const StateFailureKind problem = Unreadable(name, separator, {}, valueLength);
+    if (problem != StateFailureKind::None) return refuse(StateEntry::Variable, name, problem);
   }
   for (const auto& [name, body] : macros) {
-    const std::string_view problem = Unreadable(name, " = ", body, body.size());
-    if (!problem.empty()) return refuse("macro", name, problem);
+    const StateFailureKind problem = Unreadable(name, " = ", body, body.size());
+    if (problem != StateFailureKind::None) return refuse(StateEntry::Macro, name, problem);
   }
 
   SafeFileWriter out;
   if (out.Open(path)) {
     out.Put("[Allgemein]");
     out.Put(kLineEnd);
-    out.Put("Version = 0.52");
+    out.Put("Version = ");
+    out.Put(kOldestVersion);
     out.Put(kLineEnd);
     out.Put(kLineEnd);
     out.Put("[Variablen]");
@@ -349,41 +346,36 @@ bool MathEngine::SaveState(const std::string& path) const {
       out.Put(kLineEnd);
     }
     if (out.Commit()) {
-      stateFailure.clear();
+      if (failure != nullptr) *failure = {};
       return true;
     }
   }
-  stateFailure = path + ": " + out.Failure();
-  return false;
+  return Fail(failure, out.Failure());
 }
 
-bool MathEngine::LoadState(const std::string& path) {
-  stateFailure.clear();
-  const auto fail = [this, &path](std::string_view reason) {
-    stateFailure = path + ": ";
-    stateFailure.append(reason);
-    return false;
-  };
-
+bool MathEngine::LoadState(const std::string& path, StateFailure* failure) {
+  if (failure != nullptr) *failure = {};
   ConfigFileReader reader(traceSink);
   StateCollector collected(macroList != nullptr);
   // A file whose entries do not fit in memory fails as a file that cannot be read.
   try {
-    if (!reader.Read(path, collected)) return fail(reader.Failure());
+    if (!reader.Read(path, collected)) return Fail(failure, reader.Failure());
   } catch (const std::bad_alloc&) {
-    return fail(std::generic_category().message(ENOMEM));
+    StateFailure outOfMemory;
+    outOfMemory.kind = StateFailureKind::OutOfMemory;
+    outOfMemory.error = std::make_error_code(std::errc::not_enough_memory);
+    return Fail(failure, outOfMemory);
   }
-  if (collected.generalSection < 0) return fail("no section [Allgemein]");
-  if (!collected.version) return fail("no key Version in section [Allgemein]");
+  if (collected.generalSection < 0) return Fail(failure, StateFailureKind::NoGeneralSection);
+  if (!collected.version) return Fail(failure, StateFailureKind::NoVersion);
   const std::string_view versionText = *collected.version;
   const double versionNumber = ReadNumber(versionText);
   // Written so that a version of "nan" is refused too.
   if (!(versionNumber >= kMinimumVersion)) {
     if (std::isnan(versionNumber) || !BeginsWithNumber(versionText)) {
-      return fail("version \"" + std::string(versionText) + "\" is not a number");
+      return Fail(failure, StateFailureKind::VersionNotNumber, versionText);
     }
-    return fail("version " + std::string(versionText) + " is older than " +
-                std::string(kMinimumVersionText));
+    return Fail(failure, StateFailureKind::VersionTooOld, versionText);
   }
   // Before byte-order marks were skipped, a marked first header named no section a load looks
   // up; a file that loaded then, through a later [Allgemein], still passes over that section.

@@ -9,7 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "StateFailure.h"
+
 namespace termulo {
+
+// Makes a write past the file-size limit fail, so that the save says so, instead of the signal
+// ending the program with a temporary file left behind. Once, at the start of a program that
+// saves.
+void IgnoreFileSizeSignal();
 
 // A regular file, opened to be read from start to end.
 class FileReader {
@@ -25,13 +32,13 @@ class FileReader {
   // Reads into `buffer` what comes next, not cut short by a signal: the number of bytes, 0 at
   // the end of the file, -1 on an error, which Failure() then gives.
   std::ptrdiff_t Read(char* buffer, std::size_t size);
-  // The system's reason for the last failure, or "not a regular file".
-  const std::string& Failure() const { return failure; }
+  // Why the last Open or Read failed: CannotOpen, NotRegularFile or ReadError.
+  const StateFailure& Failure() const { return failure; }
 
  private:
   // The platform's handle of the open file; -1 when none is open.
   std::intptr_t handle = -1;
-  std::string failure;
+  StateFailure failure;
 };
 
 // Writes a file in place of another only once all of it is written: the text goes to a
@@ -80,12 +87,12 @@ class SafeFileWriter {
     if (buffer.size() >= kBufferSize) Flush();
   }
   // False once a write failed.
-  bool Ok() const { return failure.empty(); }
+  bool Ok() const { return !failure.Failed(); }
   // Writes what is buffered, gives the file its owner and permissions, syncs it to disk and
   // moves it over the path.
   bool Commit();
-  // Why Open, a write or Commit failed: the system's reason, or "not a regular file".
-  const std::string& Failure() const { return failure; }
+  // Why Open, a write or Commit failed.
+  const StateFailure& Failure() const { return failure; }
 
  private:
   static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
@@ -99,7 +106,7 @@ class SafeFileWriter {
   Temporary kind;
   std::unique_ptr<Platform> platform;
   std::string buffer;
-  std::string failure;
+  StateFailure failure;
 };
 
 }  // namespace termulo

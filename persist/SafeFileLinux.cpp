@@ -23,15 +23,13 @@ namespace termulo {
 
 namespace {
 
-std::string SystemReason(int error) { return std::generic_category().message(error); }
-
-// Keeps the system's reason for `error` in `failure`; false, for the caller to return.
-bool Fail(std::string& failure, int error) {
-  failure = SystemReason(error);
+// Keeps `kind` and the errno value `error` in `failure`; false, for the caller to return.
+bool Fail(StateFailure& failure, StateFailureKind kind, int error = 0) {
+  failure = {};
+  failure.kind = kind;
+  if (error != 0) failure.error = std::error_code(error, std::generic_category());
   return false;
 }
-
-constexpr std::string_view kNotRegular = "not a regular file";
 
 // The folder part of `path`: empty or ending in "/".
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
@@ -68,7 +66,7 @@ bool ReadLink(const std::string& path, std::size_t size, std::string& text) {
 // folders on the way are left to the kernel. A link that leads nowhere is refused, since the
 // save would otherwise create a file wherever it points.
 bool ResolveLinks(const std::string& path, const SafeFileWriter::Policy& policy,
-                  std::string& target, std::string& failure) {
+                  std::string& target, StateFailure& failure) {
   // As many links as the kernel follows for one path.
   constexpr int kMostLinks = 40;
   target = path;
@@ -76,15 +74,16 @@ bool ResolveLinks(const std::string& path, const SafeFileWriter::Policy& policy,
     struct stat link {};
     if (lstat(target.c_str(), &link) != 0) {
       // A path that is not there yet is a new file, which the folder may or may not allow.
-      return followed == 0 || Fail(failure, errno);
+      return followed == 0 || Fail(failure, StateFailureKind::LinkRefused, errno);
     }
     if (!S_ISLNK(link.st_mode)) return true;
-    if (!policy.followLink) return Fail(failure, ELOOP);
-    if (followed == kMostLinks) return Fail(failure, ELOOP);
-    if (!MayFollow(target, link)) return Fail(failure, EACCES);
+    if (!policy.followLink || followed == kMostLinks) {
+      return Fail(failure, StateFailureKind::LinkRefused, ELOOP);
+    }
+    if (!MayFollow(target, link)) return Fail(failure, StateFailureKind::LinkRefused, EACCES);
     std::string text;
     if (!ReadLink(target, static_cast<std::size_t>(link.st_size), text)) {
-      return Fail(failure, errno);
+      return Fail(failure, StateFailureKind::LinkRefused, errno);
     }
     target = text.starts_with('/') ? text : FolderOf(target) + text;
   }
@@ -103,16 +102,15 @@ struct Kept {
 // than write into it; so is a file the caller may not write, which writing in place would not
 // have changed either. On false `failure` says why.
 bool PrepareTarget(const std::string& path, const SafeFileWriter::Policy& policy,
-                   std::string& target, Kept& kept, std::string& failure) {
+                   std::string& target, Kept& kept, StateFailure& failure) {
   if (!ResolveLinks(path, policy, target, failure)) return false;
   struct stat info {};
   if (lstat(target.c_str(), &info) != 0) return true;
-  if (S_ISDIR(info.st_mode)) return Fail(failure, EISDIR);
-  if (!S_ISREG(info.st_mode)) {
-    failure = kNotRegular;
-    return false;
+  if (S_ISDIR(info.st_mode)) return Fail(failure, StateFailureKind::NotWritable, EISDIR);
+  if (!S_ISREG(info.st_mode)) return Fail(failure, StateFailureKind::NotRegularFile);
+  if (access(target.c_str(), W_OK) != 0) {
+    return Fail(failure, StateFailureKind::NotWritable, errno);
   }
-  if (access(target.c_str(), W_OK) != 0) return Fail(failure, errno);
   kept = {true, static_cast<mode_t>(info.st_mode & 07777), info.st_uid, info.st_gid};
   return true;
 }
@@ -286,6 +284,8 @@ struct SafeFileWriter::Platform {
   int LinkIn();
 };
 
+void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
+
 FileReader::~FileReader() {
   if (handle >= 0) close(static_cast<int>(handle));
 }
@@ -294,19 +294,16 @@ bool FileReader::Open(const std::string& path) {
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it changes nothing for
   // regular files.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    failure = SystemReason(errno);
-    return false;
-  }
+  if (fd < 0) return Fail(failure, StateFailureKind::CannotOpen, errno);
   struct stat info {};
   const bool found = fstat(fd, &info) == 0;
   if (!found || !S_ISREG(info.st_mode)) {
     if (!found) {
-      failure = SystemReason(errno);
+      Fail(failure, StateFailureKind::CannotOpen, errno);
     } else if (S_ISDIR(info.st_mode)) {
-      failure = SystemReason(EISDIR);
+      Fail(failure, StateFailureKind::CannotOpen, EISDIR);
     } else {
-      failure = kNotRegular;
+      Fail(failure, StateFailureKind::NotRegularFile);
     }
     close(fd);
     return false;
@@ -320,7 +317,7 @@ std::ptrdiff_t FileReader::Read(char* buffer, std::size_t size) {
     const ssize_t count = read(static_cast<int>(handle), buffer, size);
     if (count >= 0) return count;
     if (errno != EINTR) {
-      Fail(failure, errno);
+      Fail(failure, StateFailureKind::ReadError, errno);
       return -1;
     }
   }
@@ -347,7 +344,7 @@ bool SafeFileWriter::Open(const std::string& path, Policy policy) {
   // which then gives the reason.
   if (kind == Temporary::Unnamed) file.fd = CreateUnnamedTemporary(file.folder);
   if (file.fd < 0) file.fd = CreateNamedTemporary(file.folder, file.temporaryName);
-  if (file.fd < 0) return Fail(failure, errno);
+  if (file.fd < 0) return Fail(failure, StateFailureKind::CannotCreate, errno);
   return true;
 }
 
@@ -361,7 +358,7 @@ bool SafeFileWriter::Flush() {
       continue;
     } else {
       // A write that wrote nothing and reported nothing counts as a full disk.
-      Fail(failure, count < 0 ? errno : ENOSPC);
+      Fail(failure, StateFailureKind::WriteError, count < 0 ? errno : ENOSPC);
     }
   }
   buffer.clear();
@@ -383,7 +380,9 @@ bool SafeFileWriter::Commit() {
     }
     CopyAttributes(file.target, file.fd);
   }
-  if (fchmod(file.fd, file.mode) != 0 || fsync(file.fd) != 0) return Fail(failure, errno);
+  if (fchmod(file.fd, file.mode) != 0 || fsync(file.fd) != 0) {
+    return Fail(failure, StateFailureKind::CannotReplace, errno);
+  }
   // Between giving the file a name and renaming it, a signal that ends the program would leave
   // the name behind: all that can wait wait until the rename is done.
   sigset_t all;
@@ -396,8 +395,8 @@ bool SafeFileWriter::Commit() {
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   const int closed = close(file.fd) == 0 ? 0 : errno;
   file.fd = -1;
-  if (error != 0) return Fail(failure, error);
-  if (closed != 0) return Fail(failure, closed);
+  if (error != 0) return Fail(failure, StateFailureKind::CannotReplace, error);
+  if (closed != 0) return Fail(failure, StateFailureKind::CannotReplace, closed);
   // The rename itself lasts only once the folder is on disk; the file is in place either way.
   const int folderFd =
       open(file.folder.empty() ? "." : file.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

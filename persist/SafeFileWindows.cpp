@@ -17,50 +17,21 @@ namespace {
 using windows::WideFromUtf8;
 using windows::WidePath;
 
-// The reasons are those the POSIX edition gives, so that both editions word a failure alike.
-int ErrnoFromWindows(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_PATHNAME:
-      return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT:
-      return EACCES;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_FILENAME_EXCED_RANGE:
-      return ENAMETOOLONG;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return EEXIST;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return ENOMEM;
-    default:
-      return EIO;
-  }
-}
-
-std::string SystemReason(int error) { return std::generic_category().message(error); }
-
-bool Fail(std::string& failure, int error) {
-  failure = SystemReason(error);
+// Keeps `kind` and the errno value `error` in `failure`; false, for the caller to return.
+bool Fail(StateFailure& failure, StateFailureKind kind, int error = 0) {
+  failure = {};
+  failure.kind = kind;
+  if (error != 0) failure.error = std::error_code(error, std::generic_category());
   return false;
 }
 
-bool FailWindows(std::string& failure) { return Fail(failure, ErrnoFromWindows(GetLastError())); }
-
-constexpr std::string_view kNotRegular = "not a regular file";
-
-// The failure for a path that is no valid UTF-8 or cannot be made absolute.
-bool FailPath(std::string& failure) { return Fail(failure, ENOENT); }
+// As Fail, with the error of the Windows call that failed last.
+bool FailWindows(StateFailure& failure, StateFailureKind kind, DWORD error = GetLastError()) {
+  failure = {};
+  failure.kind = kind;
+  failure.error = std::error_code(static_cast<int>(error), std::system_category());
+  return false;
+}
 
 // Hidden names in `folder` (empty or ending in a separator) for the attempts at a name no other
 // file has.
@@ -110,26 +81,29 @@ struct SafeFileWriter::Platform {
   DWORD attributes = FILE_ATTRIBUTE_NORMAL;
 };
 
+// Windows has no file-size limit that ends a process.
+void IgnoreFileSizeSignal() {}
+
 FileReader::~FileReader() {
   if (handle != -1) CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
 bool FileReader::Open(const std::string& path) {
   std::wstring wide;
-  if (!WidePath(path, wide)) return FailPath(failure);
+  // A path that is no valid UTF-8 or cannot be made absolute names no file.
+  if (!WidePath(path, wide)) return Fail(failure, StateFailureKind::CannotOpen, ENOENT);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return Fail(failure, EISDIR);
+    return Fail(failure, StateFailureKind::CannotOpen, EISDIR);
   }
   // Others may go on writing, renaming or removing the file while it is read, as on POSIX.
   const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return FailWindows(failure);
+  if (file == INVALID_HANDLE_VALUE) return FailWindows(failure, StateFailureKind::CannotOpen);
   if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);
-    failure = kNotRegular;
-    return false;
+    return Fail(failure, StateFailureKind::NotRegularFile);
   }
   handle = reinterpret_cast<std::intptr_t>(file);
   return true;
@@ -139,7 +113,7 @@ std::ptrdiff_t FileReader::Read(char* buffer, std::size_t size) {
   DWORD count = 0;
   const DWORD wanted = size > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(size);
   if (!ReadFile(reinterpret_cast<HANDLE>(handle), buffer, wanted, &count, nullptr)) {
-    FailWindows(failure);
+    FailWindows(failure, StateFailureKind::ReadError);
     return -1;
   }
   return static_cast<std::ptrdiff_t>(count);
@@ -154,26 +128,29 @@ SafeFileWriter::~SafeFileWriter() {
 
 bool SafeFileWriter::Open(const std::string& path, Policy policy) {
   Platform& save = *platform;
-  if (!WidePath(path, save.target)) return FailPath(failure);
+  if (!WidePath(path, save.target)) return Fail(failure, StateFailureKind::NotWritable, ENOENT);
   const DWORD attributes = GetFileAttributesW(save.target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Fail(failure, EISDIR);
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return Fail(failure, StateFailureKind::NotWritable, EISDIR);
+    }
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !policy.followLink) {
-      return Fail(failure, ELOOP);
+      return Fail(failure, StateFailureKind::LinkRefused, ELOOP);
     }
     // A read-only file is one the user said must not change.
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return Fail(failure, EACCES);
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      return Fail(failure, StateFailureKind::NotWritable, EACCES);
+    }
     // Whether the caller may write it, as writing in place would ask; a device is refused.
     const HANDLE existing = CreateFileW(save.target.c_str(), GENERIC_WRITE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (existing == INVALID_HANDLE_VALUE) return FailWindows(failure);
+    if (existing == INVALID_HANDLE_VALUE) {
+      return FailWindows(failure, StateFailureKind::NotWritable);
+    }
     const bool regular = GetFileType(existing) == FILE_TYPE_DISK;
     CloseHandle(existing);
-    if (!regular) {
-      failure = kNotRegular;
-      return false;
-    }
+    if (!regular) return Fail(failure, StateFailureKind::NotRegularFile);
     save.replace = true;
     save.attributes = attributes & ~(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL);
     if (save.attributes == 0) save.attributes = FILE_ATTRIBUTE_NORMAL;
@@ -193,11 +170,15 @@ bool SafeFileWriter::Open(const std::string& path, Policy policy) {
       save.temporaryName = std::move(candidate);
       break;
     }
-    if (GetLastError() != ERROR_FILE_EXISTS) return FailWindows(failure);
+    if (GetLastError() != ERROR_FILE_EXISTS) {
+      return FailWindows(failure, StateFailureKind::CannotCreate);
+    }
   }
-  if (save.file == INVALID_HANDLE_VALUE) return Fail(failure, EEXIST);
+  if (save.file == INVALID_HANDLE_VALUE) {
+    return Fail(failure, StateFailureKind::CannotCreate, EEXIST);
+  }
   if (!DeleteOnClose(save.file, true)) {
-    FailWindows(failure);
+    FailWindows(failure, StateFailureKind::CannotCreate);
     CloseHandle(save.file);
     save.file = INVALID_HANDLE_VALUE;
     DeleteFileW(save.temporaryName.c_str());
@@ -213,10 +194,10 @@ bool SafeFileWriter::Flush() {
         rest.size() > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(rest.size());
     DWORD count = 0;
     if (!WriteFile(platform->file, rest.data(), wanted, &count, nullptr)) {
-      FailWindows(failure);
+      FailWindows(failure, StateFailureKind::WriteError);
     } else if (count == 0) {
       // A write that wrote nothing and reported nothing counts as a full disk.
-      Fail(failure, ENOSPC);
+      Fail(failure, StateFailureKind::WriteError, ENOSPC);
     } else {
       rest.remove_prefix(count);
     }
@@ -228,7 +209,9 @@ bool SafeFileWriter::Flush() {
 bool SafeFileWriter::Commit() {
   if (!Flush()) return false;
   Platform& save = *platform;
-  if (!FlushFileBuffers(save.file) || !DeleteOnClose(save.file, false)) return FailWindows(failure);
+  if (!FlushFileBuffers(save.file) || !DeleteOnClose(save.file, false)) {
+    return FailWindows(failure, StateFailureKind::CannotReplace);
+  }
   // The attributes the file will have. A file system that keeps no attributes refuses them; it
   // did not keep the temporary file's hidden one either.
   FILE_BASIC_INFO basic{};
@@ -248,7 +231,7 @@ bool SafeFileWriter::Commit() {
   if (!moved) {
     const DWORD error = GetLastError();
     DeleteFileW(save.temporaryName.c_str());
-    return Fail(failure, ErrnoFromWindows(error));
+    return FailWindows(failure, StateFailureKind::CannotReplace, error);
   }
   return true;
 }

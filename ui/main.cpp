@@ -1,11 +1,8 @@
-#include <csignal>
-
+#include "SafeFile.h"
 #include "TermuloApp.h"
 
 int main(int argc, char** argv) {
-  // Past the file-size limit a write then fails, and the save says so, instead of the signal
-  // ending the program with a temporary file left behind.
-  std::signal(SIGXFSZ, SIG_IGN);
+  termulo::IgnoreFileSizeSignal();
   TermuloApp app(argc, argv);
   return app.Run();
 }

@@ -654,6 +654,95 @@ class LanguageTests(unittest.TestCase):
                                      f"{sentence}termulo-cli: {file}: {reason}\n")
                     self.assertEqual(result.returncode, 2)
 
+    def test_every_kind_of_failed_load_and_save_reads_german(self):
+        german = {"LC_ALL": "de_DE.UTF-8"}
+        general = "[Allgemein]\nVersion = 0.52\n"
+
+        def path(name, content=None):
+            path = os.path.join(self.folder, name)
+            if content is not None:
+                with open(path, "w", newline="") as file:
+                    file.write(content)
+            return path
+
+        os.mkdir(path("sub"))
+        os.symlink(path("nowhere/s.tul"), path("dangling.tul"))
+        missing = path("missing.tul")
+        out = path("out.tul")
+        cr_name = path("cr.tul", general + "[Variablen]\na\rb = 1\n")
+        many = path("many.tul", general + "[Variablen]\n" +
+                    "".join(f"v{i} = {i}\n" for i in range(1500000)))
+
+        def limit_memory():
+            resource.setrlimit(resource.RLIMIT_AS, (64 << 20, 64 << 20))
+
+        def limit_file_size():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+
+        def load(name, content):
+            return ["-l", path(name, content), "1"]
+
+        # What the command line cannot make: a variable name with "[", "=", white space at its
+        # ends or ";" in front, and a macro body with white space at its ends; the words for
+        # these are checked with every kind's in cli.state_failure_texts.
+        cases = [
+            ("cannot open", ["-l", missing], {}, None, LOAD_FAILED, missing,
+             "Datei oder Verzeichnis nicht gefunden"),
+            ("read error", ["-l", cr_name, "1"], {"TERMULO_READ_EIO_AFTER": "0"}, None,
+             LOAD_FAILED, cr_name, "Eingabe-/Ausgabefehler"),
+            ("out of memory", ["-l", many, "1"], {}, limit_memory, LOAD_FAILED, many,
+             "Nicht genügend Hauptspeicher verfügbar"),
+            ("not a regular file, load", ["-l", "/dev/null"], {}, None, LOAD_FAILED,
+             "/dev/null", "keine reguläre Datei"),
+            ("header without ]", load("h.tul", "[Allgemein\n"), {}, None, LOAD_FAILED,
+             path("h.tul"), 'Zeile 1: Abschnittskopf ohne "]"'),
+            ("key before the first header", load("k.tul", "x = 1\n" + general), {}, None,
+             LOAD_FAILED, path("k.tul"), "Zeile 1: Schlüssel vor dem ersten Abschnittskopf"),
+            ("white space only", load("ws.tul", general + "   \n"), {}, None, LOAD_FAILED,
+             path("ws.tul"), "Zeile 3: nur Leerraum"),
+            ("no =", load("e.tul", general + "hello\n"), {}, None, LOAD_FAILED, path("e.tul"),
+             'Zeile 3: kein "=" in der Zeile'),
+            ("no general section", load("g.tul", "[Variablen]\n"), {}, None, LOAD_FAILED,
+             path("g.tul"), "kein Abschnitt [Allgemein]"),
+            ("no version", load("v.tul", "[Allgemein]\nFormat = 1\n"), {}, None, LOAD_FAILED,
+             path("v.tul"), "kein Schlüssel Version im Abschnitt [Allgemein]"),
+            ("version not a number", load("n.tul", "[Allgemein]\nVersion = x\n"), {}, None,
+             LOAD_FAILED, path("n.tul"), 'Version "x" ist keine Zahl'),
+            ("version too old", load("o.tul", "[Allgemein]\nVersion = 0.51\n"), {}, None,
+             LOAD_FAILED, path("o.tul"), "Version 0.51 ist älter als 0.52"),
+            ("line break in a name", ["-l", cr_name, "-s", out, "1"], {}, None, SAVE_FAILED, out,
+             "Variable a\\x0db: der Name enthält einen Zeilenumbruch"),
+            ("line break in a body", ["-s", out, "def #m = 1\n2"], {}, None, SAVE_FAILED, out,
+             "Makro #m: der Rumpf enthält einen Zeilenumbruch"),
+            ("[ in a body", ["-s", out, "def #m = a[1]"], {}, None, SAVE_FAILED, out,
+             'Makro #m: der Rumpf enthält "["'),
+            ("line too long", ["-s", out, "def #m = " + "1+" * 600], {}, None, SAVE_FAILED, out,
+             "Makro #m: Zeile länger als 1023 Bytes"),
+            ("not a regular file, save", ["-s", "/dev/full", "1"], {}, None, SAVE_FAILED,
+             "/dev/full", "keine reguläre Datei"),
+            ("link to nowhere", ["-s", path("dangling.tul"), "1"], {}, None, SAVE_FAILED,
+             path("dangling.tul"), "Datei oder Verzeichnis nicht gefunden"),
+            ("not writable", ["-s", path("sub"), "1"], {}, None, SAVE_FAILED, path("sub"),
+             "Ist ein Verzeichnis"),
+            ("cannot create", ["-s", path("nofolder/s.tul"), "1"], {}, None, SAVE_FAILED,
+             path("nofolder/s.tul"), "Datei oder Verzeichnis nicht gefunden"),
+            ("write error", ["-s", out, *[f"def variable{i} = {i}" for i in range(200)]], {},
+             limit_file_size, SAVE_FAILED, out, "Die Datei ist zu groß"),
+            ("cannot replace", ["-s", out, "1"], {"TERMULO_RENAME_FAILS": "1"}, None,
+             SAVE_FAILED, out, "Eingabe-/Ausgabefehler"),
+        ]
+        for label, args, faults, limit, sentence, file, reason in cases:
+            with self.subTest(label):
+                if limit is limit_memory and SANITIZED:
+                    continue
+                env = {**os.environ, **german}
+                if faults:
+                    env = with_faults(env, **faults)
+                result = run(args, env=env, preexec_fn=limit)
+                self.assertEqual(result.stderr.decode(),
+                                 f"{sentence}termulo-cli: {file}: {reason}\n")
+                self.assertEqual(result.returncode, 2)
+
     def test_write_and_read_errors(self):
         with open("/dev/full", "wb") as device:
             result = run(["1+1"], locale=GERMAN, stdout=device)

@@ -3,12 +3,14 @@
 //   TERMULO_READ_EIO_AFTER=N  a read() of a regular file fails with EIO once N bytes of
 //                             regular files were read
 //   TERMULO_DLOPEN_FAILS=1    dlopen() fails without leaving an error text
+//   TERMULO_RENAME_FAILS=1    rename() fails with EIO
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -43,4 +45,14 @@ extern "C" void* dlopen(const char* file, int mode) {
   using Open = void* (*)(const char*, int);
   static const auto next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "dlopen"));
   return next(file, mode);
+}
+
+extern "C" int rename(const char* from, const char* to) {
+  if (std::getenv("TERMULO_RENAME_FAILS") != nullptr) {
+    errno = EIO;
+    return -1;
+  }
+  using Rename = int (*)(const char*, const char*);
+  static const auto next = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "rename"));
+  return next(from, to);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ConfigFileReader.h"
+#include "FailureDescription.h"
 #include "ScratchFolder.h"
 #if !defined(_WIN32)
 #include "ChildProcess.h"
@@ -46,7 +47,7 @@ std::string Contents(const std::string& path, bool& ok, std::string& failure) {
   ConfigFileReader reader;
   Recorder recorder;
   ok = reader.Read(path, recorder);
-  failure = reader.Failure();
+  failure = Described(reader.Failure());
   return recorder.text;
 }
 
@@ -115,11 +116,19 @@ TEST_F(ConfigFileReaderTest, ReadsLinesAndStopsAtSyntaxErrors) {
     Recorder recorder;
     EXPECT_EQ(reader.Read(path, recorder), c.ok);
     EXPECT_EQ(recorder.text, c.contents);
-    EXPECT_EQ(reader.Failure().empty(), c.ok);
+    EXPECT_EQ(!reader.Failure().Failed(), c.ok);
     if (!c.reason.empty()) {
-      EXPECT_EQ(reader.Failure(), c.reason);
+      EXPECT_EQ(Described(reader.Failure()), c.reason);
     }
     EXPECT_EQ(reader.MarkedFirstHeader(), c.marked);
+
+    // The same bytes from memory read alike.
+    ConfigFileReader fromBytes;
+    Recorder bytesRecorder;
+    EXPECT_EQ(fromBytes.ReadBytes(c.content, bytesRecorder), c.ok);
+    EXPECT_EQ(bytesRecorder.text, c.contents);
+    EXPECT_EQ(Described(fromBytes.Failure()), Described(reader.Failure()));
+    EXPECT_EQ(fromBytes.MarkedFirstHeader(), c.marked);
   }
 }
 
@@ -171,7 +180,7 @@ TEST_F(ConfigFileReaderTest, WhatIsNoRegularFileFailsToOpen) {
     Recorder recorder;
     EXPECT_FALSE(reader.Read(path, recorder));
     EXPECT_EQ(recorder.text, "");
-    EXPECT_FALSE(reader.Failure().empty());
+    EXPECT_TRUE(reader.Failure().Failed());
     EXPECT_TRUE(dumps.empty());
   }
 }
@@ -186,7 +195,7 @@ TEST_F(ConfigFileReaderTest, AFailedReadFailsTheRead) {
   ConfigFileReader reader([&dumps](std::string_view text) { dumps.emplace_back(text); });
   Recorder recorder;
   EXPECT_FALSE(reader.Read("/proc/self/mem", recorder));
-  EXPECT_EQ(reader.Failure(), "Input/output error");
+  EXPECT_EQ(Described(reader.Failure()), "read error - Input/output error");
   EXPECT_EQ(dumps, std::vector<std::string>{"\r\n\r\n"});
 }
 #endif
@@ -345,7 +354,7 @@ TEST_F(ConfigFileReaderTest, ReadingNeedsMemoryForWhatTheFileHoldsOnly) {
     const bool largeRead = reader.Read(large, recorder);
     Report(report, (largeRead ? "read " : "refused ") + recorder.keys + "\n");
     const bool hugeRead = reader.Read(huge, recorder);
-    Report(report, (hugeRead ? "read " : "refused ") + reader.Failure() + "\n");
+    Report(report, (hugeRead ? "read " : "refused ") + Described(reader.Failure()) + "\n");
     return 0;
   });
   ASSERT_TRUE(child.Succeeded()) << child.Describe();

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FailureDescription.h"
 #include "FakeNameList.h"
 #include "MathEngine.h"
 #include "ScratchFolder.h"
@@ -432,7 +433,7 @@ TEST_F(EngineStateTest, AByteOrderMarkIsSkippedWhereNoFileLoadedBefore) {
   for (const MarkCase& c : cases) {
     SCOPED_TRACE(c.label);
     MathEngine engine;
-    ASSERT_TRUE(Load(engine, c.content)) << engine.StateFailure();
+    ASSERT_TRUE(Load(engine, c.content));
     const Variable x = Lookup(engine, "x");
     EXPECT_EQ(x.kind == SymbolKind::Variable ? x.value : none, c.x);
     SymbolKind kind = SymbolKind::None;
@@ -599,16 +600,16 @@ TEST_F(EngineStateTest, ASaveThatWouldNotLoadBackWritesNothing) {
       {"= in a macro name", nullptr, "#a=b", "1", 0, false, "macro #a=b: name holds \"=\""},
       {"bracket in a name", nullptr, "x]1[", nullptr, 1, false, "variable x]1[: name holds \"[\""},
       {"line break in a name", nullptr, "x\n", nullptr, 1, false,
-       "variable x\\x0a: name holds a line break"},
+       "variable x\n: name holds a line break"},
       {"blank before a name", nullptr, " x", nullptr, 1, false,
        "variable  x: name begins or ends with white space"},
       {"tab after a name", nullptr, "x\t", nullptr, 1, false,
-       "variable x\\x09: name begins or ends with white space"},
+       "variable x\t: name begins or ends with white space"},
       {"blank before a body", nullptr, "#m", " 1", 0, false,
        "macro #m: body begins or ends with white space"},
       {"comment", nullptr, ";x", nullptr, 1, false, "variable ;x: name begins with \";\""},
       {"comment after a control byte", nullptr, "\x01;x", nullptr, 1, false,
-       "variable \\x01;x: name begins with \";\""},
+       "variable \x01;x: name begins with \";\""},
       {"; later in a name", nullptr, "x;", nullptr, 1, false, ""},
       {"control byte alone", nullptr, "\x01", nullptr, 1, false, ""},
       {"empty name", nullptr, "", nullptr, 1, false, ""},
@@ -628,15 +629,17 @@ TEST_F(EngineStateTest, ASaveThatWouldNotLoadBackWritesNothing) {
       ASSERT_TRUE(engine.DefineMacro(c.name, c.body));
     }
     const std::vector<std::string> before = folder.Snapshot();
-    const bool saved = engine.SaveState(path);
+    StateFailure failure;
+    const bool saved = engine.SaveState(path, &failure);
     EXPECT_EQ(saved, c.reason.empty());
     if (!saved) {
-      EXPECT_EQ(engine.StateFailure(), path + ": " + c.reason);
+      EXPECT_EQ(Described(failure), c.reason);
       EXPECT_EQ(folder.Snapshot(), before);
       continue;
     }
     MathEngine loaded;
-    ASSERT_TRUE(loaded.LoadState(path)) << loaded.StateFailure();
+    StateFailure loadFailure;
+    ASSERT_TRUE(loaded.LoadState(path, &loadFailure)) << Described(loadFailure);
     const std::string written = ReadBytes(path);
     EXPECT_EQ(Saved(loaded), written);
   }
@@ -694,16 +697,17 @@ TEST_F(EngineStateTest, WhatASaveWritesLoadsBackAsTheSameState) {
     }
     const std::string old = "[Allgemein]\r\r\nVersion = 0.52\r\r\n";
     ASSERT_TRUE(WriteBytes(path, old));
-    if (!engine.SaveState(path)) {
+    StateFailure failure;
+    if (!engine.SaveState(path, &failure)) {
       ++refusals;
-      EXPECT_TRUE(engine.StateFailure().starts_with(path + ": ")) << engine.StateFailure();
+      EXPECT_NE(failure.entry, StateEntry::None) << Described(failure);
       EXPECT_EQ(ReadBytes(path), old);
       continue;
     }
     ++saves;
     const std::string written = ReadBytes(path);
     MathEngine loaded;
-    ASSERT_TRUE(loaded.LoadState(path)) << loaded.StateFailure();
+    ASSERT_TRUE(loaded.LoadState(path, &failure)) << Described(failure);
     // The same variables in the same order with the same marks and values, the same macros.
     EXPECT_EQ(Saved(loaded), written);
   }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FailureDescription.h"
 #include "MathEngine.h"
 #include "ScratchFolder.h"
 
@@ -62,17 +63,20 @@ std::string Record(const ScratchFolder& folder) {
   const std::string loaded = folder.Path("in.tul");
   WriteBytes(loaded,
              "[Allgemein]\nVersion = 0.5200\n[Variablen]\ny = 1.25\nz = -6.25e-2\nw = 3,75\n");
-  record += engine.LoadState(loaded) ? "loaded\n" : "not loaded: " + engine.StateFailure() + "\n";
+  StateFailure failure;
+  record +=
+      engine.LoadState(loaded, &failure) ? "loaded\n" : "not loaded: " + Described(failure) + "\n";
   for (const std::string& line : lines) {
     std::string shown;
     engine.CalculateForDisplay(line, shown);
     record += line + " -> " + shown + "\n";
   }
   const std::string saved = folder.Path("out.tul");
-  record += engine.SaveState(saved) ? ReadBytes(saved) : "not saved: " + engine.StateFailure();
+  record +=
+      engine.SaveState(saved, &failure) ? ReadBytes(saved) : "not saved: " + Described(failure);
   for (const char* version : {"0.51", "0,53", "5.1e-1"}) {
     WriteBytes(loaded, "[Allgemein]\nVersion = " + std::string(version) + "\n");
-    record += engine.LoadState(loaded) ? "loaded\n" : engine.StateFailure() + "\n";
+    record += engine.LoadState(loaded, &failure) ? "loaded\n" : Described(failure) + "\n";
   }
   return record;
 }
@@ -85,7 +89,7 @@ TEST(LocaleTest, ACommaLocaleChangesNoNumberOfTheEngineOrTheStateFiles) {
   EXPECT_NE(plain.find("x/3 -> 0.833333333333333\n"), std::string::npos) << plain;
   EXPECT_NE(plain.find("w -> 3\n"), std::string::npos) << plain;
   EXPECT_NE(plain.find("y = 1.250000000000000"), std::string::npos) << plain;
-  EXPECT_NE(plain.find("version 0.51 is older than 0.52"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("version is too old \"0.51\""), std::string::npos) << plain;
 
   const ProcessLocale comma(kCommaLocale);
   ASSERT_TRUE(comma.Taken()) << "no locale " << kCommaLocale

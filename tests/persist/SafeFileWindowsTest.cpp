@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FailureDescription.h"
 #include "MathEngine.h"
 #include "SafeFile.h"
 #include "WindowsText.h"
@@ -18,8 +19,10 @@ namespace {
 
 using termulo::MathEngine;
 using termulo::SafeFileWriter;
+using termulo::StateFailure;
 using termulo::windows::Utf8FromWide;
 using termulo::windows::WideFromUtf8;
+using termulo_test::Described;
 
 std::wstring Wide(const std::string& text) {
   std::wstring wide;
@@ -141,14 +144,15 @@ TEST(SafeFileWindowsTest, SavesAndLoadsAtWidePathsAndPastTheClassicLimit) {
     ASSERT_GT(path.size(), 0u);
     MathEngine saver;
     MakeExample(saver);
-    ASSERT_TRUE(saver.SaveState(path)) << saver.StateFailure();
+    StateFailure failure;
+    ASSERT_TRUE(saver.SaveState(path, &failure)) << Described(failure);
     EXPECT_EQ(ReadAll(path), Golden());
     // Saved again over the file it wrote: the replacement path.
-    ASSERT_TRUE(saver.SaveState(path)) << saver.StateFailure();
+    ASSERT_TRUE(saver.SaveState(path, &failure)) << Described(failure);
     EXPECT_EQ(ReadAll(path), Golden());
 
     MathEngine loader;
-    ASSERT_TRUE(loader.LoadState(path)) << loader.StateFailure();
+    ASSERT_TRUE(loader.LoadState(path, &failure)) << Described(failure);
     std::string shown;
     EXPECT_TRUE(loader.CalculateForDisplay("#h*4", shown));
     EXPECT_EQ(shown, "6");
@@ -168,11 +172,13 @@ TEST(SafeFileWindowsTest, AReadOnlyTargetOrAFolderIsRefusedAndKept) {
     std::string path;
     std::string reason;
   };
-  for (const Case& c : {Case{readOnly, "Permission denied"}, Case{subfolder, "Is a directory"}}) {
+  for (const Case& c : {Case{readOnly, "not writable - Permission denied"},
+                        Case{subfolder, "not writable - Is a directory"}}) {
     MathEngine engine;
     MakeExample(engine);
-    EXPECT_FALSE(engine.SaveState(c.path));
-    EXPECT_EQ(engine.StateFailure(), c.path + ": " + c.reason);
+    StateFailure failure;
+    EXPECT_FALSE(engine.SaveState(c.path, &failure));
+    EXPECT_EQ(Described(failure), c.reason);
   }
   EXPECT_EQ(ReadAll(readOnly), "alt");
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Ordner", "schreibgeschützt.tul"}));
@@ -185,12 +191,13 @@ TEST(SafeFileWindowsTest, AReplacedFileKeepsItsAttributes) {
   ASSERT_TRUE(SetFileAttributesW(Long(path).c_str(), FILE_ATTRIBUTE_HIDDEN));
   MathEngine engine;
   MakeExample(engine);
-  ASSERT_TRUE(engine.SaveState(path)) << engine.StateFailure();
+  StateFailure failure;
+  ASSERT_TRUE(engine.SaveState(path, &failure)) << Described(failure);
   EXPECT_EQ(ReadAll(path), Golden());
   EXPECT_NE(GetFileAttributesW(Long(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
   // A new file is an ordinary one, not the hidden temporary file it was written as.
   const std::string fresh = folder.Path("neu.tul");
-  ASSERT_TRUE(engine.SaveState(fresh)) << engine.StateFailure();
+  ASSERT_TRUE(engine.SaveState(fresh, &failure)) << Described(failure);
   EXPECT_EQ(GetFileAttributesW(Long(fresh).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"neu.tul", "versteckt.tul"}));
 }
@@ -200,10 +207,10 @@ TEST(SafeFileWindowsChild, DISABLED_HoldsASaveOpen) {
   const char* target = std::getenv("TERMULO_KILLED_SAVE_TARGET");
   ASSERT_NE(target, nullptr);
   SafeFileWriter writer;
-  ASSERT_TRUE(writer.Open(target)) << writer.Failure();
+  ASSERT_TRUE(writer.Open(target)) << Described(writer.Failure());
   // More than the writer buffers, so that part of it is in the file.
   writer.Put(std::string(std::size_t{1} << 20, 'x'));
-  ASSERT_TRUE(writer.Ok()) << writer.Failure();
+  ASSERT_TRUE(writer.Ok()) << Described(writer.Failure());
   Sleep(INFINITE);
 }
 

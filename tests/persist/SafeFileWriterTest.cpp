@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "FailureDescription.h"
 #include "MathEngine.h"
 #include "OrdinaryUser.h"
 #include "SafeFile.h"
@@ -192,10 +193,11 @@ TEST_F(SafeFileWriterTest, AnotherUserNeverReadsAPrivateFileWhileItIsSaved) {
           }
           close(ready[0]);
           for (int i = 0; i < 200; ++i) {
+            StateFailure failure;
             const bool saved = kind == Temporary::Unnamed
-                                   ? engine.SaveState(path)
+                                   ? engine.SaveState(path, &failure)
                                    : WriteSafely(kind, path, "[Allgemein]\r\r\nsecret\r\r\n");
-            if (!saved) ADD_FAILURE() << "save " << i << ": " << engine.StateFailure();
+            if (!saved) ADD_FAILURE() << "save " << i << ": " << Described(failure);
           }
           sched_setaffinity(0, sizeof all, &all);
           close(stop[1]);
@@ -267,8 +269,9 @@ TEST_F(SafeFileWriterTest, AFullFileSystemKeepsTheOldFile) {
                             std::filesystem::directory_iterator()),
               1);
   }
-  EXPECT_FALSE(engine.SaveState(path));
-  EXPECT_EQ(engine.StateFailure(), path + ": No space left on device");
+  StateFailure failure;
+  EXPECT_FALSE(engine.SaveState(path, &failure));
+  EXPECT_EQ(Described(failure), "write error - No space left on device");
   EXPECT_EQ(ReadBytes(path), "old");
   // All the room is free again.
   EXPECT_TRUE(WriteSafely(Temporary::Unnamed, mounted + "/again.tul", std::string(200000, 'y')));
@@ -311,9 +314,10 @@ TEST_F(SafeFileWriterTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) 
     ASSERT_EQ(lchown(path.c_str(), c.linkOwner, c.linkOwner), 0);
 
     MathEngine engine;
-    EXPECT_EQ(engine.SaveState(path), c.followed);
+    StateFailure failure;
+    EXPECT_EQ(engine.SaveState(path, &failure), c.followed);
     EXPECT_EQ(ReadBytes(victim).starts_with("[Allgemein]"), c.followed);
-    EXPECT_EQ(engine.StateFailure(), c.followed ? "" : path + ": Permission denied");
+    EXPECT_EQ(Described(failure), c.followed ? "" : "link refused - Permission denied");
     // The link stays either way.
     EXPECT_TRUE(std::filesystem::is_symlink(path));
     std::filesystem::remove_all(shared);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "FailureDescription.h"
 #include "MathEngine.h"
 #include "OrdinaryUser.h"
 #include "ScratchFolder.h"
@@ -41,10 +42,10 @@ struct LoadCase {
 TEST_F(StateFailureTest, LoadSaysWhyWithThePathInFront) {
   const std::string longLine = "[Allgemein]\nVersion = 0.52\nk = " + std::string(1100, 'v') + "\n";
   const std::vector<LoadCase> cases = {
-      {"missing file", nullptr, "missing.tul", "No such file or directory"},
-      {"missing folder", nullptr, "nofolder/s.tul", "No such file or directory"},
-      {"file as folder", nullptr, "plain/s.tul", "Not a directory"},
-      {"folder", nullptr, "sub", "Is a directory"},
+      {"missing file", nullptr, "missing.tul", "cannot open - No such file or directory"},
+      {"missing folder", nullptr, "nofolder/s.tul", "cannot open - No such file or directory"},
+      {"file as folder", nullptr, "plain/s.tul", "cannot open - Not a directory"},
+      {"folder", nullptr, "sub", "cannot open - Is a directory"},
       {"pipe", nullptr, "pipe", "not a regular file"},
       {"device", nullptr, "/dev/null", "not a regular file"},
       {"line without =", "[Allgemein]\nVersion = 0.52\nplain text\n", "s.tul",
@@ -59,12 +60,12 @@ TEST_F(StateFailureTest, LoadSaysWhyWithThePathInFront) {
        "line 3: no \"=\" in the line"},
       {"no general section", "[Variablen]\nx = 1\n", "s.tul", "no section [Allgemein]"},
       {"no version", "[Allgemein]\nFormat = 1\n", "s.tul", "no key Version in section [Allgemein]"},
-      {"old version", "[Allgemein]\nVersion = 0.51\n", "s.tul", "version 0.51 is older than 0.52"},
-      {"negative version", "[Allgemein]\nVersion = -1\n", "s.tul", "version -1 is older than 0.52"},
+      {"old version", "[Allgemein]\nVersion = 0.51\n", "s.tul", "version is too old \"0.51\""},
+      {"negative version", "[Allgemein]\nVersion = -1\n", "s.tul", "version is too old \"-1\""},
       {"version of letters", "[Allgemein]\nVersion = abc\n", "s.tul",
-       "version \"abc\" is not a number"},
-      {"empty version", "[Allgemein]\nVersion =\n", "s.tul", "version \"\" is not a number"},
-      {"version nan", "[Allgemein]\nVersion = nan\n", "s.tul", "version \"nan\" is not a number"},
+       "version is not a number \"abc\""},
+      {"empty version", "[Allgemein]\nVersion =\n", "s.tul", "version is not a number \"\""},
+      {"version nan", "[Allgemein]\nVersion = nan\n", "s.tul", "version is not a number \"nan\""},
       {"state file", "[Allgemein]\nVersion = 0.52\n", "s.tul", ""},
   };
   for (const LoadCase& c : cases) {
@@ -72,10 +73,11 @@ TEST_F(StateFailureTest, LoadSaysWhyWithThePathInFront) {
     const std::string path = c.name.starts_with('/') ? c.name : folder.Path(c.name);
     if (c.content != nullptr) WriteBytes(path, c.content);
     MathEngine engine;
-    // A failure first, so that the case shows that every load replaces the text.
-    EXPECT_FALSE(engine.LoadState(folder.Path("sub")));
-    EXPECT_EQ(engine.LoadState(path), c.reason.empty());
-    EXPECT_EQ(engine.StateFailure(), c.reason.empty() ? "" : path + ": " + c.reason);
+    // A failure first, so that the case shows that every load replaces it.
+    StateFailure failure;
+    EXPECT_FALSE(engine.LoadState(folder.Path("sub"), &failure));
+    EXPECT_EQ(engine.LoadState(path, &failure), c.reason.empty());
+    EXPECT_EQ(Described(failure), c.reason);
   }
 }
 
@@ -87,21 +89,22 @@ struct SaveCase {
 
 TEST_F(StateFailureTest, SaveSaysWhyWithThePathInFront) {
   const std::vector<SaveCase> cases = {
-      {"missing folder", "nofolder/s.tul", "No such file or directory"},
-      {"file as folder", "plain/s.tul", "Not a directory"},
-      {"folder", "sub", "Is a directory"},
+      {"missing folder", "nofolder/s.tul", "cannot create - No such file or directory"},
+      {"file as folder", "plain/s.tul", "cannot create - Not a directory"},
+      {"folder", "sub", "not writable - Is a directory"},
       {"pipe", "pipe", "not a regular file"},
       {"device", "/dev/full", "not a regular file"},
-      {"link to a missing folder", "dangling.tul", "No such file or directory"},
+      {"link to a missing folder", "dangling.tul", "link refused - No such file or directory"},
       {"new file", "s.tul", ""},
   };
   for (const SaveCase& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string path = c.name.starts_with('/') ? c.name : folder.Path(c.name);
     MathEngine engine;
-    EXPECT_FALSE(engine.SaveState(folder.Path("sub")));
-    EXPECT_EQ(engine.SaveState(path), c.reason.empty());
-    EXPECT_EQ(engine.StateFailure(), c.reason.empty() ? "" : path + ": " + c.reason);
+    StateFailure failure;
+    EXPECT_FALSE(engine.SaveState(folder.Path("sub"), &failure));
+    EXPECT_EQ(engine.SaveState(path, &failure), c.reason.empty());
+    EXPECT_EQ(Described(failure), c.reason);
   }
 }
 
@@ -117,22 +120,24 @@ TEST_F(StateFailureTest, PermissionsAreNamed) {
 
   const ChildResult load = RunAsOrdinaryUser([&locked](int report) {
     MathEngine engine;
-    engine.LoadState(locked);
-    Report(report, engine.StateFailure());
+    StateFailure failure;
+    engine.LoadState(locked, &failure);
+    Report(report, Described(failure));
     return 0;
   });
   if (CouldNotBecomeOrdinaryUser(load)) GTEST_SKIP() << "cannot become the user nobody";
   ASSERT_TRUE(load.Succeeded()) << load.Describe();
-  EXPECT_EQ(load.report, locked + ": Permission denied");
+  EXPECT_EQ(load.report, "cannot open - Permission denied");
 
   const ChildResult save = RunAsOrdinaryUser([&readOnly](int report) {
     MathEngine engine;
-    engine.SaveState(readOnly);
-    Report(report, engine.StateFailure());
+    StateFailure failure;
+    engine.SaveState(readOnly, &failure);
+    Report(report, Described(failure));
     return 0;
   });
   ASSERT_TRUE(save.Succeeded()) << save.Describe();
-  EXPECT_EQ(save.report, readOnly + ": Permission denied");
+  EXPECT_EQ(save.report, "not writable - Permission denied");
 }
 
 TEST_F(StateFailureTest, AWriteBeyondTheFileSizeLimitIsNamed) {
@@ -144,12 +149,13 @@ TEST_F(StateFailureTest, AWriteBeyondTheFileSizeLimitIsNamed) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-    engine.SaveState(path);
-    Report(report, engine.StateFailure());
+    StateFailure failure;
+    engine.SaveState(path, &failure);
+    Report(report, Described(failure));
     return 0;
   });
   ASSERT_TRUE(full.Succeeded()) << full.Describe();
-  EXPECT_EQ(full.report, path + ": File too large");
+  EXPECT_EQ(full.report, "write error - File too large");
 }
 
 }  // namespace
