@@ -36,8 +36,9 @@ for option in "$@"; do
       # The elementary functions checked against MPFR, and the engine built for aarch64 and run
       # under qemu-user.
       packages+=(libmpfr-dev g++-aarch64-linux-gnu qemu-user)
-      # The browser edition: emscripten builds it, node runs its engine.
-      packages+=(emscripten nodejs)
+      # The browser edition: emscripten builds it, node runs its engine and npm installs the
+      # page test's driver, which runs Debian's chromium headless.
+      packages+=(emscripten nodejs npm chromium)
       ;;
     --bench)
       packages+=(libbenchmark-dev libmuparser-dev)

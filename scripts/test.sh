@@ -28,6 +28,13 @@ ctest --preset windows -j "$jobs"
 tests/cli/compare_editions.py build/release/cli/termulo-cli \
   "scripts/wine-run.sh $PWD/build/windows/wine build/windows/cli/termulo-cli.exe"
 
+echo "The browser edition: its engine under node against the native one, and the page in chromium"
+cmake --preset web
+cmake --build --preset web -j "$jobs"
+tests/cli/compare_editions.py build/release/cli/termulo-cli "node build/web/web/calculate_lines.js"
+(cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+node tests/web/page_test.mjs build/web/web/site
+
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
