@@ -4,8 +4,9 @@
 // sin, cos, tan, asin, acos, atan (ElementaryTrig.cpp), exp, ln, log10, sinh, cosh, tanh and x^y
 // (ElementaryExpLog.cpp) are correctly rounded, to nearest with ties to even, on every argument,
 // in plain double arithmetic: a double-double fast path whose error bound decides whether its
-// rounding is certain, and a 256-bit slow path for the rare rest. Special values (zeros, infinities, overflow, underflow, the NaNs and their signs)
-// are those that the Linux edition has always shown.
+// rounding is certain, and a 256-bit slow path for the rare rest. Special values (zeros,
+// infinities, overflow, underflow, the NaNs and their signs) are those that the Linux edition has
+// always shown.
 #pragma once
 
 namespace termulo::math {
