@@ -136,6 +136,16 @@ try {
   await calculate(page, '1+');
   check(await value(page, 'ResultEdit') === 'Syntaxfehler !', 'an error is shown', await value(page, 'ResultEdit'));
   check(await value(page, 'HistoryEdit') === history, 'an error leaves the history');
+  // Tab order: the template's, from the expression field to the function list.
+  await page.locator('#ExpressionEdit').focus();
+  await page.keyboard.press('Tab');
+  check(await page.evaluate(() => document.activeElement.id) === 'FunctionList',
+        'Tab goes from the expression to the function list');
+  await page.locator('#ExpressionEdit').fill('2*3');
+  await page.locator('#HistoryEdit').press('Enter');
+  check(await value(page, 'ResultEdit') === '6', 'Enter in the read-only history calculates too',
+        await value(page, 'ResultEdit'));
+  await page.locator('#ExpressionEdit').fill('1+');
   await page.locator('#CalculateButton').click();
   check(await value(page, 'ResultEdit') === 'Syntaxfehler !', 'the button calculates too');
 

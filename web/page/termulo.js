@@ -386,7 +386,10 @@ const Termulo = (() => {
       }
       return;
     }
-    if (event.key === 'Enter' && target.tagName !== 'BUTTON' && target.tagName !== 'TEXTAREA') {
+    // Enter is the default button's, as in a desktop dialog, except on another button and in a
+    // field that takes line breaks.
+    if (event.key === 'Enter' && target.tagName !== 'BUTTON' &&
+        !(target.tagName === 'TEXTAREA' && !target.readOnly)) {
       event.preventDefault();
       control(Id.Calculate).click();
       return;
