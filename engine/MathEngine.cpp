@@ -229,7 +229,6 @@ bool MathEngine::DefineVariable(std::string_view name, double value, bool system
   if (GetSymbolKind(name) != SymbolKind::None) return false;
   AppendSymbol(name, SymbolKind::Variable, SymbolValue{std::make_unique<double>(value), nullptr},
                system);
-  if (variableList != nullptr) variableList->Add(name);
   if (nameObserver != nullptr) nameObserver->NameAdded(NameKind::Variable, name);
   return true;
 }
@@ -248,7 +247,6 @@ bool MathEngine::DefineMacro(std::string_view name, std::string_view body) {
     return true;
   }
   macros.emplace(std::string(name), std::string(body));
-  if (macroList != nullptr) macroList->Add(name);
   if (nameObserver != nullptr) nameObserver->NameAdded(NameKind::Macro, name);
   return true;
 }
@@ -287,7 +285,6 @@ bool MathEngine::RemoveSymbol(std::string_view name) {
   if (index >= 0) {
     const bool variable = symbolKinds[static_cast<std::size_t>(index)] == SymbolKind::Variable;
     RemoveSymbolAt(static_cast<std::size_t>(index));
-    if (variableList != nullptr) RemoveFromList(*variableList, name);
     if (nameObserver != nullptr) {
       nameObserver->NameRemoved(variable ? NameKind::Variable : NameKind::Function, name);
     }
@@ -296,7 +293,6 @@ bool MathEngine::RemoveSymbol(std::string_view name) {
   const auto found = macros.find(name);
   if (found == macros.end()) return false;
   macros.erase(found);
-  if (macroList != nullptr) RemoveFromList(*macroList, name);
   if (nameObserver != nullptr) nameObserver->NameRemoved(NameKind::Macro, name);
   return true;
 }
@@ -327,45 +323,6 @@ std::vector<std::string> MathEngine::Names(NameKind kind) const {
     }
   }
   return names;
-}
-
-int MathEngine::FillNameList(NameList& list, SymbolKind kind) const {
-  // The gaps that removed symbols leave have this kind.
-  if (kind == SymbolKind::None) return 0;
-  int count = 0;
-  if (kind == SymbolKind::Macro) {
-    for (const auto& [name, body] : macros) {
-      list.Add(name);
-      ++count;
-    }
-    return count;
-  }
-  for (std::size_t i = 0; i < symbolNames.size(); ++i) {
-    if (symbolKinds[i] == kind) {
-      list.Add(symbolNames[i]);
-      ++count;
-    }
-  }
-  // The functions are in the table above; the language's other names are listed with them.
-  if (kind == SymbolKind::Function) {
-    for (const LanguageName& entry : kLanguageNames) {
-      if (entry.kind == LanguageNameKind::Function) continue;
-      list.Add(entry.name);
-      ++count;
-    }
-  }
-  return count;
-}
-
-void MathEngine::AttachVariableList(NameList& list) { variableList = &list; }
-
-void MathEngine::AttachMacroList(NameList& list) { macroList = &list; }
-
-void MathEngine::RemoveFromList(NameList& list, std::string_view name) {
-  const int index = list.FindExact(name);
-  const int chosen = list.GetSelection();
-  list.RemoveAt(index);
-  if (index == chosen) list.Select(0);
 }
 
 // ---- last result and adapters ------------------------------------------------------------

@@ -1,5 +1,5 @@
 // The calculation engine: symbol store, status codes, the calculation entry with its
-// macro pass, statistics pass and parser, and the name lists it feeds to a front end.
+// macro pass, statistics pass and parser, and the names it reports to a front end.
 #pragma once
 
 #include <cstddef>
@@ -43,23 +43,6 @@ using MathFunction = double (*)(double);
 struct SymbolTarget {
   double* cell = nullptr;
   MathFunction function = nullptr;
-};
-
-// A list of names shown by a front end. The engine adds and removes names in the lists that are
-// attached to it; how a list orders its entries and compares texts is the list's business.
-class NameList {
- public:
-  virtual ~NameList() = default;
-  virtual void Add(std::string_view text) = 0;
-  // Index of the first entry whose whole text equals `text`, or -1.
-  virtual int FindExact(std::string_view text) const = 0;
-  // Index of the chosen entry, or -1.
-  virtual int GetSelection() const = 0;
-  // Removes nothing for -1 or an index beyond the end.
-  virtual void RemoveAt(int index) = 0;
-  // An index beyond the end leaves nothing chosen.
-  virtual void Select(int index) = 0;
-  virtual void Clear() = 0;
 };
 
 struct StateFailure;
@@ -113,10 +96,6 @@ class MathEngine {
   // Told of every variable and macro that comes or goes, and of a load that replaces them all;
   // none by default. The observer must outlive the engine or be replaced before it goes.
   void SetNameObserver(NameObserver* observer) { nameObserver = observer; }
-  int FillNameList(NameList& list, SymbolKind kind) const;
-  void AttachVariableList(NameList& list);
-  void AttachMacroList(NameList& list);
-  static void RemoveFromList(NameList& list, std::string_view name);
 
   // Last result.
   void SetResult(double value);
@@ -169,8 +148,8 @@ class MathEngine {
   // dropped together once they make up half the table.
   void RemoveSymbolAt(std::size_t index);
   void DropRemovedSymbols();
-  // Removes every variable, system constants included, and releases its cell; the lists are left
-  // alone.
+  // Removes every variable, system constants included, and releases its cell; the name observer
+  // is not told.
   void RemoveAllVariables();
   bool ParseLine(std::string& text);
   void Trace(std::string_view text) const;
@@ -198,8 +177,6 @@ class MathEngine {
   // storage.
   std::string workLine;
   double lastResult = 0.0;
-  NameList* variableList = nullptr;
-  NameList* macroList = nullptr;
   NameObserver* nameObserver = nullptr;
 
   // Parse state of this engine; the line being parsed is its own input buffer.

@@ -1,28 +1,25 @@
-// Feeds arbitrary text to one engine, line by line, with lists attached and a trace sink set,
-// so that every path of the passes, the lexer, the grammar and the list updates is reached.
+// Feeds arbitrary text to one engine, line by line, with a name observer and a trace sink set,
+// so that every path of the passes, the lexer, the grammar and the name reports is reached.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "FakeNameList.h"
 #include "MathEngine.h"
+#include "NameRecorder.h"
 
 using termulo::MathEngine;
-using termulo::SymbolKind;
-using termulo_test::EqualIgnoringCase;
-using termulo_test::FakeNameList;
+using termulo::NameKind;
+using termulo_test::NameRecorder;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FakeNameList variables;
-  FakeNameList macros;
   std::size_t traced = 0;
   {
     MathEngine engine;
-    engine.FillNameList(variables, SymbolKind::Variable);
-    engine.AttachVariableList(variables);
-    engine.AttachMacroList(macros);
+    NameRecorder names(engine);
+    names.NamesReplaced(NameKind::Variable);
     engine.SetTraceSink([&traced](std::string_view text) { traced += text.size(); });
 
     const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -34,15 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (text.empty()) __builtin_trap();
       start = end + 1;
     }
-    // The attached list shows exactly the variables of the table. Like the dialog's lists it
-    // finds names without regard to case, so `undef A` may take off the entry of `a`: only
-    // the letter case of such names may differ.
-    FakeNameList fresh;
-    engine.FillNameList(fresh, SymbolKind::Variable);
-    if (!std::equal(fresh.Entries().begin(), fresh.Entries().end(), variables.Entries().begin(),
-                    variables.Entries().end(), EqualIgnoringCase)) {
-      __builtin_trap();
+    // The observer heard of exactly the variables and macros of the tables, each name once.
+    for (const NameKind kind : {NameKind::Variable, NameKind::Macro}) {
+      std::vector<std::string> listed = engine.Names(kind);
+      std::sort(listed.begin(), listed.end());
+      if (listed != names.Of(kind)) __builtin_trap();
     }
+    if (names.repeated != 0 || names.unknownRemoved != 0) __builtin_trap();
   }
   // The destruction trace is always written.
   if (traced == 0) __builtin_trap();

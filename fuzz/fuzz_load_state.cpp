@@ -1,11 +1,12 @@
-// Loads arbitrary bytes as a state file into an engine that holds variables and macros, with
-// both lists attached. A refused file must leave the engine exactly as it was (the same saved
-// bytes, the same lists); an accepted one must leave every variable of its last section
+// Loads arbitrary bytes as a state file into an engine that holds variables and macros, with a
+// name observer set. A refused file must leave the engine exactly as it was (the same saved
+// bytes, the same names heard); an accepted one must leave every variable of its last section
 // "Variablen" reachable and every macro of its last section "Makros" defined, and what a save
 // of it writes must load back as the same state.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -16,18 +17,19 @@
 #include <vector>
 
 #include "ConfigFileReader.h"
-#include "FakeNameList.h"
 #include "KeptSections.h"
 #include "MathEngine.h"
+#include "NameRecorder.h"
 
 namespace {
 
 using termulo::ConfigFileReader;
 using termulo::MathEngine;
+using termulo::NameKind;
 using termulo::SymbolKind;
 using termulo::SymbolTarget;
-using termulo_test::FakeNameList;
 using termulo_test::KeptSections;
+using termulo_test::NameRecorder;
 
 // The files of one fuzzing process, removed when it exits. A save syncs its file to disk, so
 // they live in memory where there is a memory file system.
@@ -80,23 +82,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   MathEngine engine;
-  FakeNameList variables{FakeNameList::Order::Appended};
-  FakeNameList macros{FakeNameList::Order::Appended};
-  engine.FillNameList(variables, SymbolKind::Variable);
-  engine.AttachVariableList(variables);
-  engine.AttachMacroList(macros);
+  NameRecorder names(engine);
+  names.NamesReplaced(NameKind::Variable);
   if (!engine.DefineVariable("x", 1.5, false) ||
       !engine.DefineVariable("big", -std::numeric_limits<double>::infinity(), true) ||
       !engine.DefineMacro("#m", "x*2") || !engine.DefineMacro("#n", "sin(x)")) {
     abort();
   }
   const std::string before = SavedBytes(engine);
-  const std::vector<std::string> variablesBefore = variables.Entries();
-  const std::vector<std::string> macrosBefore = macros.Entries();
+  const std::vector<std::string> variablesBefore = names.Of(NameKind::Variable);
+  const std::vector<std::string> macrosBefore = names.Of(NameKind::Macro);
 
   if (!engine.LoadState(input)) {
-    if (SavedBytes(engine) != before || variables.Entries() != variablesBefore ||
-        macros.Entries() != macrosBefore) {
+    if (SavedBytes(engine) != before || names.Of(NameKind::Variable) != variablesBefore ||
+        names.Of(NameKind::Macro) != macrosBefore) {
       abort();
     }
     return 0;
@@ -122,12 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (kind != SymbolKind::Variable || target.cell == nullptr) abort();
     }
   }
-  // The list holds exactly the variables of the table, in table order.
-  FakeNameList table{FakeNameList::Order::Appended};
-  engine.FillNameList(table, SymbolKind::Variable);
-  if (table.Entries() != variables.Entries()) abort();
+  // The observer has exactly the variables of the table.
+  std::vector<std::string> table = engine.Names(NameKind::Variable);
+  std::sort(table.begin(), table.end());
+  if (table != names.Of(NameKind::Variable)) abort();
 
-  // Every macro line is defined and listed, a repeated name as often as it occurs.
+  // Every macro line is defined, and the observer has each name once.
   std::vector<std::string> macroLines;
   if (const int section = findSection("Makros"); section >= 0) {
     const auto first = static_cast<std::size_t>(kept.sectionFirstKey[section]);
@@ -139,7 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       macroLines.emplace_back(kept.keys[k]);
     }
   }
-  if (macros.Entries() != macroLines) abort();
+  std::sort(macroLines.begin(), macroLines.end());
+  macroLines.erase(std::unique(macroLines.begin(), macroLines.end()), macroLines.end());
+  if (names.Of(NameKind::Macro) != macroLines) abort();
 
   // A save of what was loaded either fails, writing nothing, or writes a file that loads back as
   // the same state.

@@ -195,8 +195,7 @@ class NameIndex {
 // costs no memory: the version of the last section [Allgemein], and the entries of the last
 // sections [Variablen] and [Makros]. A later section of one of these names replaces what the
 // earlier one gave. A variable whose name repeats in its section is kept once, since its first
-// line wins; a macro once, with the body of its last line, and with the number of each of its
-// lines where the macro list shows one entry per line.
+// line wins; a macro once, with the body of its last line.
 class StateCollector : public ConfigFileReader::Handler {
  public:
   struct Variable {
@@ -204,8 +203,6 @@ class StateCollector : public ConfigFileReader::Handler {
     double value;
     bool system;
   };
-
-  explicit StateCollector(bool listMacroLines) : listMacroLines(listMacroLines) {}
 
   void Section(std::string_view name) override {
     ++section;
@@ -223,7 +220,6 @@ class StateCollector : public ConfigFileReader::Handler {
       macrosSection = section;
       macros = {};
       macroNames = {};
-      macroLines = {};
     } else {
       current = Kind::Other;
     }
@@ -256,7 +252,6 @@ class StateCollector : public ConfigFileReader::Handler {
         } else {
           macros[index].second = value;
         }
-        if (listMacroLines) macroLines.push_back(index);
         break;
       }
       case Kind::Other:
@@ -267,22 +262,17 @@ class StateCollector : public ConfigFileReader::Handler {
   // Passes over what the section at `index`, counted from 0, gave.
   void ForgetSection(int index) {
     if (variablesSection == index) variables = {};
-    if (macrosSection == index) {
-      macros = {};
-      macroLines = {};
-    }
+    if (macrosSection == index) macros = {};
   }
 
   int generalSection = -1;
   std::optional<std::string> version;
   std::vector<Variable> variables;
   std::vector<std::pair<std::string, std::string>> macros;
-  std::vector<std::size_t> macroLines;
 
  private:
   enum class Kind { Other, General, Variables, Macros };
 
-  bool listMacroLines;
   Kind current = Kind::Other;
   int section = -1;
   int variablesSection = -1;
@@ -356,7 +346,7 @@ bool MathEngine::SaveState(const std::string& path, StateFailure* failure) const
 bool MathEngine::LoadState(const std::string& path, StateFailure* failure) {
   if (failure != nullptr) *failure = {};
   ConfigFileReader reader(traceSink);
-  StateCollector collected(macroList != nullptr);
+  StateCollector collected;
   // A file whose entries do not fit in memory fails as a file that cannot be read.
   try {
     if (!reader.Read(path, collected)) return Fail(failure, reader.Failure());
@@ -395,19 +385,12 @@ bool MathEngine::LoadState(const std::string& path, StateFailure* failure) {
   } quiet{nameObserver};
   RemoveAllVariables();
   macros.clear();
-  if (variableList != nullptr) variableList->Clear();
-  if (macroList != nullptr) macroList->Clear();
 
   // A name that is taken, by a function or an earlier line, keeps what it has.
   for (const auto& variable : collected.variables) {
     DefineVariable(variable.name, variable.value, variable.system);
   }
   for (const auto& [name, body] : collected.macros) macros.insert_or_assign(name, body);
-  // Listed once per line, even when a name repeats.
-  if (macroList != nullptr) {
-    for (const std::size_t index : collected.macroLines)
-      macroList->Add(collected.macros[index].first);
-  }
   return true;
 }
 

@@ -78,9 +78,7 @@ TEST(FunctionsTest, EachNameCallsItsFunction) {
     checked.insert(c.name);
   });
   // Every function of the engine has its row.
-  FakeNameList functions;
-  engine.FillNameList(functions, SymbolKind::Function);
-  for (const std::string& name : functions.Entries()) {
+  for (const std::string& name : engine.Names(termulo::NameKind::Function)) {
     SymbolTarget target;
     if (engine.LookupSymbol(name, target) == SymbolKind::Function) {
       EXPECT_TRUE(checked.contains(name)) << name;

@@ -96,8 +96,7 @@ TEST(LexerTest, BytesOutsideTheLanguageAreSyntaxErrors) {
 
 TEST(LexerTest, DefDeclaresAsItIsRead) {
   MathEngine engine;
-  FakeNameList variables;
-  engine.AttachVariableList(variables);
+  NameRecorder names(engine);
   struct Case {
     const char* line;
     double value;
@@ -121,7 +120,7 @@ TEST(LexerTest, DefDeclaresAsItIsRead) {
   EXPECT_EQ(VariableValue(engine, "f"), 6.0);
   EXPECT_EQ(VariableValue(engine, "g"), 6.0);
   EXPECT_EQ(engine.GetSymbolKind("2a"), SymbolKind::Variable);
-  EXPECT_EQ(variables.Entries(),
+  EXPECT_EQ(names.Of(NameKind::Variable),
             (std::vector<std::string>{"2a", "a", "b", "c", "d", "f", "g", "h", "k1"}));
   EXPECT_EQ(engine.SymbolCount(), 30u);
 
@@ -130,7 +129,7 @@ TEST(LexerTest, DefDeclaresAsItIsRead) {
   EXPECT_FALSE(failed.ok);
   EXPECT_EQ(failed.status, StatusSyntaxError);
   EXPECT_EQ(VariableValue(engine, "m"), 0.0);
-  EXPECT_EQ(variables.FindExact("m"), 9);
+  EXPECT_TRUE(names.Has(NameKind::Variable, "m"));
 }
 
 TEST(LexerTest, DefRefusals) {
@@ -162,8 +161,7 @@ TEST(LexerTest, DefRefusals) {
 
 TEST(LexerTest, UndefRemovesAsItIsReadAndReadsAsZero) {
   MathEngine engine;
-  FakeNameList variables;
-  engine.AttachVariableList(variables);
+  NameRecorder names(engine);
   ASSERT_TRUE(Evaluate(engine, "def a = 4; def b = 5; def 2c = 6").ok);
 
   Outcome outcome = Evaluate(engine, "undef a");
@@ -179,7 +177,8 @@ TEST(LexerTest, UndefRemovesAsItIsReadAndReadsAsZero) {
   outcome = Evaluate(engine, "undef 2c");
   EXPECT_TRUE(outcome.ok);
   EXPECT_EQ(engine.GetSymbolKind("2c"), SymbolKind::None);
-  EXPECT_TRUE(variables.Entries().empty());
+  EXPECT_TRUE(names.Of(NameKind::Variable).empty());
+  EXPECT_EQ(names.unknownRemoved, 0);
   EXPECT_EQ(engine.SymbolCount(), 21u);
 
   struct Case {

@@ -156,16 +156,15 @@ TEST(MacroTest, EffectsBeforeAFailureStay) {
 
 TEST(MacroTest, RemovalOfMacros) {
   MathEngine engine;
-  FakeNameList macros;
-  engine.AttachMacroList(macros);
+  NameRecorder names(engine);
   ASSERT_TRUE(EvaluateInPlace(engine, "def #m = 1; 7").ok);
-  EXPECT_EQ(macros.Entries(), std::vector<std::string>{"#m"});
+  EXPECT_EQ(names.Of(NameKind::Macro), std::vector<std::string>{"#m"});
   Outcome outcome = EvaluateInPlace(engine, "undef #m");
   EXPECT_TRUE(outcome.ok);
   EXPECT_EQ(outcome.line, "");
   EXPECT_EQ(outcome.value, 7.0);
   EXPECT_EQ(engine.GetSymbolKind("#m"), SymbolKind::None);
-  EXPECT_TRUE(macros.Entries().empty());
+  EXPECT_TRUE(names.Of(NameKind::Macro).empty());
   // Removing what is not there succeeds silently.
   outcome = EvaluateInPlace(engine, "undef #m");
   EXPECT_TRUE(outcome.ok);

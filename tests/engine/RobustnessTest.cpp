@@ -1,4 +1,5 @@
 // Inputs that once reached released storage, overran buffers or exhausted stacks or memory.
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,8 +16,7 @@ namespace {
 // refers to the removed cell, which lives until the line is parsed; the assignment is lost.
 TEST(RobustnessTest, RemovalWhileTheStatementRefersToTheVariable) {
   MathEngine engine;
-  FakeNameList variables;
-  engine.AttachVariableList(variables);
+  NameRecorder names(engine);
   struct Case {
     const char* line;
     double value;
@@ -32,7 +32,7 @@ TEST(RobustnessTest, RemovalWhileTheStatementRefersToTheVariable) {
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.value, c.value);
     EXPECT_EQ(engine.GetSymbolKind("x"), SymbolKind::None);
-    EXPECT_EQ(variables.FindExact("x"), -1);
+    EXPECT_FALSE(names.Has(NameKind::Variable, "x"));
   });
   EXPECT_EQ(VariableValue(engine, "y"), 0.0);
 
@@ -151,10 +151,7 @@ TEST(RobustnessTest, RandomLines) {
       "@miw ", "@var 1 2",   "@stf", "\n", "\r", "_",         "\xff",   std::string(1, '\0'),
       "171",   "2147483647", "1e5",  "0/0"};
   MathEngine engine;
-  FakeNameList variables;
-  FakeNameList macros;
-  engine.AttachVariableList(variables);
-  engine.AttachMacroList(macros);
+  NameRecorder names(engine);
   std::mt19937 random(7);
   for (int i = 0; i < 20000; ++i) {
     std::string line;
@@ -169,17 +166,17 @@ TEST(RobustnessTest, RandomLines) {
       EXPECT_TRUE(SameDouble(outcome.value, engine.GetResult()));
     }
   }
-  // The attached lists still mirror the tables.
-  FakeNameList expected;
-  engine.FillNameList(expected, SymbolKind::Variable);
-  FakeNameList listed;
-  for (const std::string& name : variables.Entries()) listed.Add(name);
-  listed.Add("pi");
-  listed.Add("e");
-  EXPECT_EQ(listed.Entries(), expected.Entries());
-  FakeNameList expectedMacros;
-  engine.FillNameList(expectedMacros, SymbolKind::Macro);
-  EXPECT_EQ(macros.Entries(), expectedMacros.Entries());
+  // What the observer heard still mirrors the tables: each name once, none removed unheard.
+  for (const NameKind kind : {NameKind::Variable, NameKind::Macro}) {
+    std::vector<std::string> expected = engine.Names(kind);
+    std::vector<std::string> heard = names.Of(kind);
+    if (kind == NameKind::Variable) heard.insert(heard.end(), {"pi", "e"});
+    std::sort(expected.begin(), expected.end());
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, expected);
+  }
+  EXPECT_EQ(names.repeated, 0);
+  EXPECT_EQ(names.unknownRemoved, 0);
 }
 
 }  // namespace

@@ -16,19 +16,18 @@ const std::vector<std::string> kFunctionOrder = {
     "kf",   "ku",   "ln",   "log10", "sin",  "sinh",    "tan", "tanh", "sqrt"};
 
 // The names of one kind in table order.
-std::vector<std::string> TableNames(const MathEngine& engine, SymbolKind kind) {
-  FakeNameList list(FakeNameList::Order::Appended);
-  engine.FillNameList(list, kind);
-  std::vector<std::string> names = list.Entries();
-  if (kind == SymbolKind::Function) names.resize(names.size() - 6);
+std::vector<std::string> TableNames(const MathEngine& engine, NameKind kind) {
+  std::vector<std::string> names = engine.Names(kind);
+  // The functions are followed by the language's other names, which are not in the table.
+  if (kind == NameKind::Function) names.resize(names.size() - 6);
   return names;
 }
 
 TEST(SymbolStoreTest, FreshEngineHoldsConstantsThenFunctionsInOrder) {
   MathEngine engine;
   EXPECT_EQ(engine.SymbolCount(), 21u);
-  EXPECT_EQ(TableNames(engine, SymbolKind::Variable), (std::vector<std::string>{"pi", "e"}));
-  EXPECT_EQ(TableNames(engine, SymbolKind::Function), kFunctionOrder);
+  EXPECT_EQ(TableNames(engine, NameKind::Variable), (std::vector<std::string>{"pi", "e"}));
+  EXPECT_EQ(TableNames(engine, NameKind::Function), kFunctionOrder);
 
   struct Case {
     const char* name;
@@ -45,8 +44,7 @@ TEST(SymbolStoreTest, FreshEngineHoldsConstantsThenFunctionsInOrder) {
 
 TEST(SymbolStoreTest, TakenNamesAreRefusedWithoutChange) {
   MathEngine engine;
-  FakeNameList variables;
-  engine.AttachVariableList(variables);
+  NameRecorder names(engine);
   engine.DefineMacro("#m", "1");
   for (const char* name : {"sin", "pi", "e", "#m"}) {
     SCOPED_TRACE(name);
@@ -55,20 +53,21 @@ TEST(SymbolStoreTest, TakenNamesAreRefusedWithoutChange) {
   EXPECT_FALSE(engine.RegisterFunction("pi", [](double x) { return x; }));
   EXPECT_FALSE(engine.RegisterFunction("sin", [](double x) { return x; }));
   EXPECT_EQ(engine.SymbolCount(), 21u);
-  EXPECT_TRUE(variables.Entries().empty());
+  EXPECT_TRUE(names.Of(NameKind::Variable).empty());
+  EXPECT_TRUE(names.Of(NameKind::Function).empty());
   EXPECT_EQ(VariableValue(engine, "pi"), kPi);
 }
 
 TEST(SymbolStoreTest, VariableKeepsItsCellWhileTheTableGrows) {
   MathEngine engine;
-  FakeNameList variables;
-  engine.AttachVariableList(variables);
+  NameRecorder names(engine);
   ASSERT_TRUE(engine.DefineVariable("x", 2.0, false));
   EXPECT_EQ(engine.SymbolCount(), 22u);
-  EXPECT_EQ(TableNames(engine, SymbolKind::Variable).back(), "x");
-  EXPECT_EQ(variables.Entries(), std::vector<std::string>{"x"});
+  EXPECT_EQ(TableNames(engine, NameKind::Variable).back(), "x");
+  EXPECT_EQ(names.Of(NameKind::Variable), std::vector<std::string>{"x"});
   EXPECT_FALSE(engine.DefineVariable("x", 5.0, false));
-  EXPECT_EQ(variables.Entries(), std::vector<std::string>{"x"});
+  EXPECT_EQ(names.Of(NameKind::Variable), std::vector<std::string>{"x"});
+  EXPECT_EQ(names.repeated, 0);
 
   SymbolTarget target;
   bool system = true;
@@ -150,23 +149,21 @@ TEST(SymbolStoreTest, NamesCompareByteForByte) {
 
 TEST(SymbolStoreTest, RemovalMovesLaterEntriesDownAndKeepsLookupsRight) {
   MathEngine engine;
-  FakeNameList variables;
+  NameRecorder names(engine);
   for (const char* name : {"a", "b", "c", "d"}) engine.DefineVariable(name, name[0], false);
-  engine.AttachVariableList(variables);
-  for (const char* name : {"a", "b", "c", "d"}) variables.Add(name);
 
   EXPECT_TRUE(engine.RemoveSymbol("b"));
   EXPECT_FALSE(engine.RemoveSymbol("b"));
   EXPECT_EQ(engine.SymbolCount(), 24u);
-  EXPECT_EQ(TableNames(engine, SymbolKind::Variable),
+  EXPECT_EQ(TableNames(engine, NameKind::Variable),
             (std::vector<std::string>{"pi", "e", "a", "c", "d"}));
-  EXPECT_EQ(variables.Entries(), (std::vector<std::string>{"a", "c", "d"}));
+  EXPECT_EQ(names.Of(NameKind::Variable), (std::vector<std::string>{"a", "c", "d"}));
   EXPECT_EQ(VariableValue(engine, "c"), 'c');
   EXPECT_EQ(VariableValue(engine, "d"), 'd');
 
   // A name that comes back goes to the end, with a fresh cell.
   EXPECT_TRUE(engine.DefineVariable("b", 9.0, false));
-  EXPECT_EQ(TableNames(engine, SymbolKind::Variable),
+  EXPECT_EQ(TableNames(engine, NameKind::Variable),
             (std::vector<std::string>{"pi", "e", "a", "c", "d", "b"}));
   EXPECT_EQ(VariableValue(engine, "b"), 9.0);
 
@@ -236,8 +233,8 @@ TEST(SymbolStoreTest, RemovalsKeepTheOrderOfEverythingElse) {
         }
         expected.erase(victim);
       }
-      ASSERT_EQ(TableNames(engine, SymbolKind::Variable), expected);
-      ASSERT_EQ(TableNames(engine, SymbolKind::Function), kFunctionOrder);
+      ASSERT_EQ(TableNames(engine, NameKind::Variable), expected);
+      ASSERT_EQ(TableNames(engine, NameKind::Function), kFunctionOrder);
       ASSERT_EQ(engine.SymbolCount(), expected.size() + kFunctionOrder.size());
       for (const std::string& name : expected) {
         if (name == "pi" || name == "e") continue;
@@ -252,11 +249,11 @@ TEST(SymbolStoreTest, RemovalsKeepTheOrderOfEverythingElse) {
 
 TEST(SymbolStoreTest, MacrosAreDefinedReplacedAndRemoved) {
   MathEngine engine;
-  FakeNameList macros;
-  engine.AttachMacroList(macros);
+  NameRecorder names(engine);
   EXPECT_TRUE(engine.DefineMacro("#m", "1"));
   EXPECT_TRUE(engine.DefineMacro("#m", "2"));
-  EXPECT_EQ(macros.Entries(), std::vector<std::string>{"#m"});
+  EXPECT_EQ(names.Of(NameKind::Macro), std::vector<std::string>{"#m"});
+  EXPECT_EQ(names.repeated, 0);
   SymbolKind kind;
   std::string body;
   ASSERT_TRUE(engine.LookupMacro("#m", kind, body));
@@ -264,7 +261,7 @@ TEST(SymbolStoreTest, MacrosAreDefinedReplacedAndRemoved) {
   EXPECT_EQ(engine.SymbolCount(), 21u);
 
   EXPECT_TRUE(engine.RemoveSymbol("#m"));
-  EXPECT_TRUE(macros.Entries().empty());
+  EXPECT_TRUE(names.Of(NameKind::Macro).empty());
   EXPECT_EQ(engine.GetSymbolKind("#m"), SymbolKind::None);
   EXPECT_FALSE(engine.RemoveSymbol("#m"));
 }

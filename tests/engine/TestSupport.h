@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "CaseTable.h"
-#include "FakeNameList.h"
 #include "MathEngine.h"
+#include "NameRecorder.h"
 
 namespace termulo_test {
 
 using termulo::MathEngine;
+using termulo::NameKind;
 using termulo::StatusOk;
 using termulo::SymbolKind;
 using termulo::SymbolTarget;

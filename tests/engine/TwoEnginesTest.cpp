@@ -14,10 +14,8 @@ namespace {
 TEST(TwoEnginesTest, EachLineIsEvaluatedAgainstItsOwnEngine) {
   MathEngine first;
   MathEngine second;  // constructed last
-  FakeNameList firstVariables;
-  FakeNameList secondVariables;
-  first.AttachVariableList(firstVariables);
-  second.AttachVariableList(secondVariables);
+  NameRecorder firstNames(first);
+  NameRecorder secondNames(second);
   TraceRecorder firstTrace;
   TraceRecorder secondTrace;
   first.SetTraceSink(firstTrace.Sink());
@@ -39,8 +37,8 @@ TEST(TwoEnginesTest, EachLineIsEvaluatedAgainstItsOwnEngine) {
   EXPECT_EQ(first.GetResult(), 10.0);
   EXPECT_EQ(second.GetResult(), 2.0);
 
-  EXPECT_EQ(firstVariables.Entries(), (std::vector<std::string>{"onlyFirst", "x"}));
-  EXPECT_EQ(secondVariables.Entries(), std::vector<std::string>{"x"});
+  EXPECT_EQ(firstNames.Of(NameKind::Variable), (std::vector<std::string>{"onlyFirst", "x"}));
+  EXPECT_EQ(secondNames.Of(NameKind::Variable), std::vector<std::string>{"x"});
   EXPECT_EQ(firstTrace.Lines().back(), ResultTrace(10, "x = 10"));
   EXPECT_EQ(secondTrace.Lines().back(), "yyparse() error message: parse error\n");
 }

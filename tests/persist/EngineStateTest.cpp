@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "FailureDescription.h"
-#include "FakeNameList.h"
 #include "MathEngine.h"
+#include "NameRecorder.h"
 #include "ScratchFolder.h"
 #if !defined(_WIN32)
 #include "ChildProcess.h"
@@ -92,19 +92,13 @@ class EngineStateTest : public ::testing::Test {
     return engine.LoadState(path);
   }
 
-  // An engine with a variable, a macro and both lists attached.
-  void Populate(MathEngine& engine) {
-    variables.Clear();
-    macros.Clear();
-    engine.FillNameList(variables, SymbolKind::Variable);
-    engine.AttachVariableList(variables);
-    engine.AttachMacroList(macros);
+  // An engine with a variable and a macro, whose names `names` has from the start.
+  void Populate(MathEngine& engine, NameRecorder& names) {
+    names.NamesReplaced(NameKind::Variable);
     ASSERT_TRUE(Calc(engine, "def old = 4; def #old = old*2"));
   }
 
   ScratchFolder folder;
-  FakeNameList variables{FakeNameList::Order::Appended};
-  FakeNameList macros{FakeNameList::Order::Appended};
 };
 
 TEST_F(EngineStateTest, SavesTheExampleByteForByte) {
@@ -123,14 +117,15 @@ TEST_F(EngineStateTest, SavesAFreshEngineWithItsConstantsOnly) {
 
 TEST_F(EngineStateTest, TheExampleLoadsCalculatesAndSavesAlike) {
   MathEngine engine;
-  Populate(engine);
+  NameRecorder names(engine);
+  Populate(engine, names);
   ASSERT_TRUE(engine.LoadState(kGoldenExample));
 
   double value = 0;
   EXPECT_TRUE(Calc(engine, "#h*4", &value));
   EXPECT_EQ(value, 6);
-  EXPECT_EQ(variables.Entries(), (std::vector<std::string>{"pi", "e", "a"}));
-  EXPECT_EQ(macros.Entries(), (std::vector<std::string>{"#h"}));
+  EXPECT_EQ(names.Of(NameKind::Variable), (std::vector<std::string>{"a", "e", "pi"}));
+  EXPECT_EQ(names.Of(NameKind::Macro), (std::vector<std::string>{"#h"}));
   EXPECT_EQ(engine.GetSymbolKind("old"), SymbolKind::None);
   EXPECT_EQ(engine.GetSymbolKind("#old"), SymbolKind::None);
   const Variable pi = Lookup(engine, "pi");
@@ -283,19 +278,20 @@ TEST_F(EngineStateTest, VersionDecidesAndARefusedFileChangesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.general);
     MathEngine engine;
-    Populate(engine);
+    NameRecorder names(engine);
+    Populate(engine, names);
     const std::string before = Saved(engine);
-    const std::vector<std::string> variablesBefore = variables.Entries();
-    const std::vector<std::string> macrosBefore = macros.Entries();
+    const std::vector<std::string> variablesBefore = names.Of(NameKind::Variable);
+    const std::vector<std::string> macrosBefore = names.Of(NameKind::Macro);
 
     EXPECT_EQ(Load(engine, std::string(c.general) + "[Variablen]\nz = 1\n"), c.loads);
     if (c.loads) {
-      EXPECT_EQ(variables.Entries(), std::vector<std::string>{"z"});
-      EXPECT_TRUE(macros.Entries().empty());
+      EXPECT_EQ(names.Of(NameKind::Variable), std::vector<std::string>{"z"});
+      EXPECT_TRUE(names.Of(NameKind::Macro).empty());
     } else {
       EXPECT_EQ(Saved(engine), before);
-      EXPECT_EQ(variables.Entries(), variablesBefore);
-      EXPECT_EQ(macros.Entries(), macrosBefore);
+      EXPECT_EQ(names.Of(NameKind::Variable), variablesBefore);
+      EXPECT_EQ(names.Of(NameKind::Macro), macrosBefore);
     }
   }
 }
@@ -310,27 +306,31 @@ TEST_F(EngineStateTest, AFileThatCannotBeReadChangesNothing) {
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     MathEngine engine;
-    Populate(engine);
+    NameRecorder names(engine);
+    Populate(engine, names);
     const std::string before = Saved(engine);
     EXPECT_FALSE(engine.LoadState(path));
     EXPECT_EQ(Saved(engine), before);
-    EXPECT_EQ(variables.Entries(), (std::vector<std::string>{"pi", "e", "old"}));
-    EXPECT_EQ(macros.Entries(), std::vector<std::string>{"#old"});
+    EXPECT_EQ(names.Of(NameKind::Variable), (std::vector<std::string>{"e", "old", "pi"}));
+    EXPECT_EQ(names.Of(NameKind::Macro), std::vector<std::string>{"#old"});
   }
 }
 #endif
 
 TEST_F(EngineStateTest, LoadReplacesVariablesAndMacrosWithTheLastSectionsOfTheFile) {
   MathEngine engine;
-  Populate(engine);
+  NameRecorder names(engine);
+  Populate(engine, names);
   ASSERT_TRUE(Load(engine,
                    "[Variablen]\nearly = 1\n[Makros]\n#early = 1\n"
                    "[Allgemein]\nVersion = 0.52\n"
                    "[variablen]\nb = 2\nsin = 1\na = 1\na = 2\npi = 3\nx = c:7\nweird name! = 4\n"
                    "[MAKROS]\n#m = 1\n#m = 2\nnohash = x\n"));
 
-  EXPECT_EQ(variables.Entries(), (std::vector<std::string>{"b", "a", "pi", "x", "weird name!"}));
-  EXPECT_EQ(macros.Entries(), (std::vector<std::string>{"#m", "#m", "nohash"}));
+  EXPECT_EQ(names.Of(NameKind::Variable),
+            (std::vector<std::string>{"a", "b", "pi", "weird name!", "x"}));
+  // Each name once, however many lines the file gives it.
+  EXPECT_EQ(names.Of(NameKind::Macro), (std::vector<std::string>{"#m", "nohash"}));
   EXPECT_EQ(engine.SymbolCount(), 19u + 5u);
   const struct {
     const char* name;
@@ -444,14 +444,14 @@ TEST_F(EngineStateTest, AByteOrderMarkIsSkippedWhereNoFileLoadedBefore) {
 
 TEST_F(EngineStateTest, AFileWithTheVersionOnlyLeavesNoVariablesAtAll) {
   MathEngine engine;
-  Populate(engine);
+  NameRecorder names(engine);
+  Populate(engine, names);
   ASSERT_TRUE(Load(engine, "[Allgemein]\nVersion = 0.52\n"));
   EXPECT_EQ(engine.SymbolCount(), 19u);
   EXPECT_EQ(engine.GetSymbolKind("pi"), SymbolKind::None);
-  EXPECT_TRUE(variables.Entries().empty());
-  EXPECT_TRUE(macros.Entries().empty());
-  FakeNameList fresh{FakeNameList::Order::Appended};
-  EXPECT_EQ(engine.FillNameList(fresh, SymbolKind::Macro), 0);
+  EXPECT_TRUE(names.Of(NameKind::Variable).empty());
+  EXPECT_TRUE(names.Of(NameKind::Macro).empty());
+  EXPECT_TRUE(engine.Names(NameKind::Macro).empty());
 }
 
 #if !defined(_WIN32)

@@ -2,6 +2,7 @@
 // the model that the load fuzz target compares the engine's load with.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,9 +10,16 @@
 #include <vector>
 
 #include "ConfigFileReader.h"
-#include "FakeNameList.h"
 
 namespace termulo_test {
+
+inline bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 class KeptSections : public termulo::ConfigFileReader::Handler {
  public:

@@ -616,7 +616,12 @@ void ListsScenario(Termulo& termulo, const std::wstring& scratch) {
   Check(macros == "#a1,#a_b,#Zz", "the macros' order: " + macros);
 
   // A name added later goes to its place; the one removed is the one named, whatever its case.
-  Choose(termulo.main, kVariables, "ab");
+  // The list's own search ignores case, so "ab" is chosen by its place.
+  const HWND variableList = termulo.Control(kVariables);
+  SendMessageW(variableList, CB_SETCURSEL, 5, 0);
+  SendMessageW(termulo.main, WM_COMMAND, MAKEWPARAM(kVariables, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(variableList));
+  CheckText(termulo, kVariables, "ab", "the sixth variable");
   TypeLine(termulo, "def a0; undef AB");
   PressKey(expression, VK_RETURN);
   Check(WaitFor([&] {
