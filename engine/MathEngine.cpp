@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <new>
 
 #include "BuiltinFunctions.h"
+#include "DecimalText.h"
 #include "LanguageNames.h"
 #include "Lexer.h"
 #include "Numbers.h"
@@ -332,8 +332,7 @@ void MathEngine::SetResult(double value) {
   if (traceSink) {
     // "%+25.15f" without its dependence on the locale's decimal point.
     char number[kFixedNumberSize];
-    char* const end =
-        std::to_chars(number, number + sizeof number, value, std::chars_format::fixed, 15).ptr;
+    char* const end = decimal::WriteFixed(number, number + sizeof number, value, 15);
     const std::string_view digits(number, static_cast<std::size_t>(end - number));
     const bool sign = digits.starts_with('-');
     constexpr std::size_t kWidth = 25;

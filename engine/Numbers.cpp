@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "DecimalText.h"
+
 namespace termulo {
 
 namespace {
@@ -86,14 +88,7 @@ bool ReadNumberRun(std::string_view run, double& value) {
     return true;
   }
 
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (error == std::errc::result_out_of_range) {
-    // Out of range is an overflow when the integer part is not zero, else an underflow.
-    const std::string_view integerPart = number.substr(0, number.find('.'));
-    value = integerPart.find_first_not_of('0') != std::string_view::npos ? HUGE_VAL : 0.0;
-    return true;
-  }
-  return end == number.data() + number.size();
+  return decimal::ReadPlain(number, value);
 }
 
 namespace {
@@ -145,7 +140,7 @@ char* FormatGeneral15(char* first, char* last, double value) {
       }
     }
   }
-  return std::to_chars(first, last, value, std::chars_format::general, 15).ptr;
+  return decimal::WriteGeneral(first, last, value, 15);
 }
 
 namespace {

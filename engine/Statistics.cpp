@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "DecimalText.h"
 #include "LanguageNames.h"
 #include "MathEngine.h"
 #include "Numbers.h"
@@ -43,8 +44,7 @@ std::string FormatStatisticsValue(double value) {
   }
   // "%g" without its dependence on the locale's decimal point.
   char text[32];
-  const char* const textEnd =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
+  const char* const textEnd = decimal::WriteGeneral(text, text + sizeof text, value, 6);
   const std::string_view shown(text, static_cast<std::size_t>(textEnd - text));
   const std::size_t exponentAt = shown.find('e');
   if (exponentAt == std::string_view::npos) return std::string(shown);

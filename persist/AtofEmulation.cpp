@@ -1,11 +1,10 @@
 #include "AtofEmulation.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <system_error>
 
+#include "DecimalText.h"
 #include "Numbers.h"
 #include "WhiteSpace.h"
 
@@ -13,10 +12,10 @@ namespace termulo {
 
 namespace {
 
-// Skips what atof skips before a number. False for "+-", which from_chars would read as "-".
+// Skips what atof skips before a number. False for "+-", which the number reader would read as "-".
 bool SkipToNumber(std::string_view& text) {
   while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
-  // from_chars takes a "-" but no "+".
+  // The number reader takes a "-" but no "+".
   if (text.starts_with('+')) {
     text.remove_prefix(1);
     if (text.starts_with('-')) return false;
@@ -66,20 +65,23 @@ double ReadNumber(std::string_view text) {
     return negative ? -value : value;
   }
   const char* begin = text.data();
-  const auto [end, error] = std::from_chars(begin, begin + text.size(), value);
-  if (error == std::errc::result_out_of_range) {
+  bool outOfRange = false;
+  const char* const end = decimal::ReadPrefix(begin, begin + text.size(), value, outOfRange);
+  if (outOfRange) {
     std::string_view number(begin, static_cast<std::size_t>(end - begin));
     if (negative) number.remove_prefix(1);
     value = IsTooLarge(number) ? HUGE_VAL : 0.0;
     return negative ? -value : value;
   }
-  return error == std::errc() ? value : 0;
+  return end != begin ? value : 0;
 }
 
 bool BeginsWithNumber(std::string_view text) {
   if (!SkipToNumber(text)) return false;
   double value = 0;
-  return std::from_chars(text.data(), text.data() + text.size(), value).ptr != text.data();
+  bool outOfRange = false;
+  return decimal::ReadPrefix(text.data(), text.data() + text.size(), value, outOfRange) !=
+         text.data();
 }
 
 }  // namespace termulo

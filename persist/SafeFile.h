@@ -1,6 +1,7 @@
 // The platform's part of the state files: reading a file in pieces, and writing one so that a
 // failure never leaves part of it behind. Each platform has its own implementation
-// (SafeFileLinux.cpp, SafeFileWindows.cpp); this header is all that the rest sees of it.
+// (SafeFileLinux.cpp, SafeFileWindows.cpp, SafeFileMemory.cpp for the browser); this header is
+// all that the rest sees of it.
 #pragma once
 
 #include <cstddef>

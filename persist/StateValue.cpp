@@ -1,10 +1,10 @@
 #include "StateValue.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 
 #include "AtofEmulation.h"
+#include "DecimalText.h"
 
 namespace termulo {
 
@@ -24,12 +24,11 @@ bool ShowAlike(double a, double b) {
 }  // namespace
 
 std::string_view FormatStateValue(double value, char (&buffer)[kFixedNumberSize]) {
-  const auto fixed =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 15);
-  const std::string_view text(buffer, static_cast<std::size_t>(fixed.ptr - buffer));
+  const char* const fixed = decimal::WriteFixed(buffer, buffer + sizeof buffer, value, 15);
+  const std::string_view text(buffer, static_cast<std::size_t>(fixed - buffer));
   if (!std::isfinite(value) || ShowAlike(ReadNumber(text), value)) return text;
-  const auto exact = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return {buffer, static_cast<std::size_t>(exact.ptr - buffer)};
+  const char* const exact = decimal::WriteShortest(buffer, buffer + sizeof buffer, value);
+  return {buffer, static_cast<std::size_t>(exact - buffer)};
 }
 
 }  // namespace termulo

@@ -40,6 +40,9 @@ for option in "$@"; do
       packages+=(libmpfr-dev g++-aarch64-linux-gnu qemu-user)
       # A shared folder without unnamed temporary files, for saves from two PID namespaces.
       packages+=(bindfs)
+      # The browser edition: emscripten builds it, node runs its engine and npm installs the
+      # page test's driver, which runs Debian's chromium headless.
+      packages+=(emscripten nodejs npm chromium)
       ;;
     --bench)
       packages+=(libbenchmark-dev libmuparser-dev)

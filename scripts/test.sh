@@ -41,6 +41,13 @@ tests/engine/compare_bits.py build/release/tests/engine/termulo_elementary_bits 
   "$aarch64_runner build/aarch64/tests/engine/termulo_elementary_bits" \
   "scripts/wine-run.sh $PWD/build/windows/wine build/windows/tests/engine/termulo_elementary_bits.exe"
 
+echo "The browser edition: its engine under node against the native one, and the page in chromium"
+cmake --preset web
+cmake --build --preset web -j "$jobs"
+tests/cli/compare_editions.py build/release/cli/termulo-cli "node build/web/web/calculate_lines.js" --other WebAssembly
+(cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+node tests/web/page_test.mjs build/web/web/site
+
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"

@@ -1,0 +1,114 @@
+// The browser edition's size and speed: what the page transfers, compressed; the time from
+// navigation to the first possible calculation against a static page with the same controls and
+// no engine, side by side in one headless chromium; and a line in WebAssembly against the native
+// engine.
+// Usage: node web_bench.mjs SITE_FOLDER NATIVE_TERMULO_CLI LINES_FILE [ROUNDS]
+import {spawn, spawnSync} from 'node:child_process';
+import {cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {createRequire} from 'node:module';
+import {tmpdir} from 'node:os';
+import {dirname, join, resolve} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '../..');
+const {chromium} = createRequire(join(root, 'tests/web/package.json'))('playwright-core');
+const [site, nativeCli, linesFile, roundsText] = process.argv.slice(2);
+const rounds = Number(roundsText || 15);
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// Size: every file of the site, which the service worker fetches on the first visit.
+let raw = 0;
+let gzip = 0;
+let brotli = 0;
+for (const name of readdirSync(site)) {
+  const bytes = readFileSync(join(site, name));
+  raw += bytes.length;
+  gzip += gzipSync(bytes, {level: 9}).length;
+  brotli += brotliCompressSync(bytes, {params: {[constants.BROTLI_PARAM_QUALITY]: 11}}).length;
+}
+console.log(`transfer: ${(raw / 1000).toFixed(1)} kB raw, ${(gzip / 1000).toFixed(1)} kB gzip, ` +
+            `${(brotli / 1000).toFixed(1)} kB brotli (target 150 kB)`);
+
+// Start-up. The static page is the real page's dialog as it stands once built, without its
+// scripts, served from the same folder by the same server.
+const scratch = mkdtempSync(join(tmpdir(), 'termulo-bench-'));
+const folder = join(scratch, 'site');
+cpSync(site, folder, {recursive: true});
+const server = await new Promise((ready) => {
+  const child = spawn(join(root, 'scripts/serve-web.sh'), ['0'],
+                      {env: {...process.env, TERMULO_SITE: folder}, stdio: ['ignore', 'pipe', 'ignore']});
+  child.stdout.on('data', (data) => {
+    const match = /localhost:(\d+)/.exec(String(data));
+    if (match) ready({child, port: Number(match[1])});
+  });
+});
+const browser = await chromium.launch({
+  executablePath: process.env.TERMULO_CHROMIUM || '/usr/bin/chromium',
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+         '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+});
+try {
+  const base = `http://localhost:${server.port}/`;
+  {
+    const page = await browser.newPage();
+    await page.goto(base);
+    await page.waitForFunction(() => document.body.classList.contains('ready'));
+    const html = await page.evaluate(() => {
+      const copy = document.documentElement.cloneNode(true);
+      for (const script of copy.querySelectorAll('script')) script.remove();
+      copy.querySelector('link[rel=manifest]').remove();
+      return '<!DOCTYPE html>\n' + copy.outerHTML;
+    });
+    writeFileSync(join(folder, 'static.html'), html);
+    await page.close();
+  }
+  // Each visit is a first one: a fresh context, no service worker, no cache.
+  async function visit(path, ready) {
+    const context = await browser.newContext({serviceWorkers: 'block'});
+    const page = await context.newPage();
+    await page.goto(base + path, {waitUntil: 'commit'});
+    await page.waitForFunction(ready, null, {polling: 'raf'});
+    const time = await page.evaluate(() => performance.now());
+    await context.close();
+    return time;
+  }
+  const engine = [];
+  const plain = [];
+  for (let round = 0; round < rounds; round++) {
+    engine.push(await visit('index.html', () => document.body.classList.contains('ready')));
+    plain.push(await visit('static.html', () => document.readyState === 'complete' &&
+                                                 document.getElementById('ExpressionEdit')));
+  }
+  console.log(`start-up: ${median(engine).toFixed(1)} ms to the first possible calculation, ` +
+              `static page ${median(plain).toFixed(1)} ms, ratio ${(median(engine) / median(plain)).toFixed(2)} ` +
+              `(target 1.5; medians of ${rounds})`);
+} finally {
+  await browser.close();
+  server.child.kill();
+  rmSync(scratch, {recursive: true, force: true});
+}
+
+// A line: the same lines through both engines; the time of one line subtracted from that of all
+// takes the start of each program out.
+const lines = readFileSync(linesFile);
+const count = String(lines).split('\n').filter(Boolean).length;
+const firstLine = Buffer.from(String(lines).split('\n')[0] + '\n');
+function seconds(command, args, input) {
+  let best = Infinity;
+  for (let run = 0; run < 3; run++) {
+    const start = process.hrtime.bigint();
+    // A line that fails makes the exit status 1; the time is what counts.
+    spawnSync(command, args, {input, maxBuffer: 1 << 30});
+    best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e9);
+  }
+  return best;
+}
+const wasmTool = join(site, '..', 'calculate_lines.js');
+const perLine = (command, args) =>
+  (seconds(command, args, lines) - seconds(command, args, firstLine)) / (count - 1) * 1e6;
+const native = perLine(nativeCli, []);
+const wasm = perLine(process.execPath, [wasmTool]);
+console.log(`a line: ${wasm.toFixed(2)} µs in WebAssembly under node, ${native.toFixed(2)} µs native, ` +
+            `ratio ${(wasm / native).toFixed(2)} (target 2; ${count} lines)`);

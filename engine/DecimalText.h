@@ -1,0 +1,38 @@
+// Decimal text of doubles, independent of the locale. The standard library's <charconv> does
+// this where it has the floating-point conversions; where it lacks them (the WebAssembly
+// build's library), the C library's correctly rounded printf and strtod give the same text,
+// since both round exactly.
+#pragma once
+
+#include <string_view>
+
+namespace termulo::decimal {
+
+// "%.{precision}g" and "%.{precision}f" of the C locale; each returns the end of the text.
+char* WriteGeneral(char* first, char* last, double value, int precision);
+char* WriteFixed(char* first, char* last, double value, int precision);
+// The shortest text that reads back as exactly `value`, in fixed or exponent notation,
+// whichever is shorter (fixed on a tie).
+char* WriteShortest(char* first, char* last, double value);
+
+// The correctly rounded value of a plain decimal number ("12.5": digits and one point, no sign,
+// no exponent): inf beyond the largest double, 0 below the smallest. False for other text.
+bool ReadPlain(std::string_view text, double& value);
+
+// Reads the longest number at the start of [first, last) as from_chars does in its general
+// format: an optional '-', then digits with an optional point and exponent, or "inf",
+// "infinity", "nan", "nan(...)" in any case. Returns the end of the number, or `first` when
+// there is none. `outOfRange` tells that a number beyond the doubles' range gave inf or 0.
+const char* ReadPrefix(const char* first, const char* last, double& value, bool& outOfRange);
+
+// The same through the C library, for the builds without the standard conversions and for the
+// test that shows both give the same text.
+namespace c_library {
+char* WriteGeneral(char* first, char* last, double value, int precision);
+char* WriteFixed(char* first, char* last, double value, int precision);
+char* WriteShortest(char* first, char* last, double value);
+bool ReadPlain(std::string_view text, double& value);
+const char* ReadPrefix(const char* first, const char* last, double& value, bool& outOfRange);
+}  // namespace c_library
+
+}  // namespace termulo::decimal

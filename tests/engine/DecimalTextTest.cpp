@@ -1,0 +1,138 @@
+// The C library's conversions stand in for <charconv> where the standard library lacks its
+// floating-point part; both must give the same text and the same values, byte for byte.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "DecimalText.h"
+
+namespace termulo::decimal {
+namespace {
+
+std::vector<double> Values() {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1.0,
+                                -1.5,
+                                0.1,
+                                1e22,
+                                1e23,
+                                123456.0,
+                                1.5e-7,
+                                2.220446049250313e-16,
+                                5e-324,
+                                std::numeric_limits<double>::denorm_min() * 12345,
+                                std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::max(),
+                                -std::numeric_limits<double>::max(),
+                                HUGE_VAL,
+                                -HUGE_VAL,
+                                std::numeric_limits<double>::quiet_NaN(),
+                                0.5e15,
+                                999999999999999.5,
+                                9.999999999999995e14};
+  std::mt19937_64 random(20261216);
+  for (int i = 0; i < 20000; ++i) {
+    double value = std::bit_cast<double>(random());
+    if (std::isnan(value)) continue;
+    values.push_back(value);
+  }
+  std::uniform_real_distribution<double> plain(-1e6, 1e6);
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(plain(random));
+    values.push_back(std::round(plain(random) * 1000) / 1000);
+  }
+  return values;
+}
+
+template <typename Write>
+std::string Text(Write write, double value) {
+  char buffer[400];
+  return std::string(buffer, write(buffer, buffer + sizeof buffer, value));
+}
+
+TEST(DecimalTextTest, TheCLibraryWritesWhatTheStandardConversionsWrite) {
+  for (const double value : Values()) {
+    SCOPED_TRACE(Text(WriteShortest, value));
+    for (const int precision : {6, 15}) {
+      EXPECT_EQ(
+          Text([&](char* f, char* l, double v) { return WriteGeneral(f, l, v, precision); }, value),
+          Text([&](char* f, char* l,
+                   double v) { return c_library::WriteGeneral(f, l, v, precision); },
+               value));
+    }
+    EXPECT_EQ(
+        Text([](char* f, char* l, double v) { return WriteFixed(f, l, v, 15); }, value),
+        Text([](char* f, char* l, double v) { return c_library::WriteFixed(f, l, v, 15); }, value));
+    EXPECT_EQ(Text(WriteShortest, value), Text(c_library::WriteShortest, value));
+  }
+}
+
+TEST(DecimalTextTest, TheCLibraryReadsWhatTheStandardConversionsRead) {
+  std::vector<std::string> texts = {"0",
+                                    "5.",
+                                    ".5",
+                                    "1.",
+                                    "00012.50",
+                                    ".",
+                                    "1..2",
+                                    "",
+                                    "1e5",
+                                    "-1",
+                                    "0.1",
+                                    "1e400",
+                                    "1e-400",
+                                    "inf",
+                                    "-INFINITY",
+                                    "nan",
+                                    "NaN(x1_)",
+                                    "nan(",
+                                    "1.5e+",
+                                    "2.5E-3x",
+                                    "-.5",
+                                    "- 1",
+                                    "+1",
+                                    "1.7976931348623159e308",
+                                    "4.9406564584124654e-324",
+                                    "2.4703282292062327e-324"};
+  texts.push_back(std::string(400, '9'));
+  texts.push_back("0." + std::string(400, '0') + "1");
+  std::mt19937 random(7);
+  const std::string alphabet = "0123456789...eE+-";
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const int length = 1 + static_cast<int>(random() % 24);
+    for (int j = 0; j < length; ++j) text.push_back(alphabet[random() % alphabet.size()]);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    double standard = -7;
+    double c = -7;
+    const bool standardRead = ReadPlain(text, standard);
+    ASSERT_EQ(standardRead, c_library::ReadPlain(text, c));
+    if (standardRead) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(standard), std::bit_cast<std::uint64_t>(c));
+    }
+
+    bool standardOut = false;
+    bool cOut = false;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    EXPECT_EQ(ReadPrefix(first, last, standard, standardOut) - first,
+              c_library::ReadPrefix(first, last, c, cOut) - first);
+    EXPECT_EQ(standardOut, cOut);
+    if (!standardOut && !std::isnan(standard)) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(standard), std::bit_cast<std::uint64_t>(c));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace termulo::decimal

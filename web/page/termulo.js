@@ -1,0 +1,451 @@
+'use strict';
+// The page's side of the browser edition: builds the two dialogs from the templates that the
+// module gives, forwards the user's actions to the presenter, and runs what the presenter waits
+// for (messages, the question, the file pickers, the help dialog) as in-page modal dialogs.
+const Termulo = (() => {
+  const Kind = {Edit: 0, MultiLineEdit: 1, DropDownList: 2, PushButton: 3, Label: 4, Icon: 5};
+  const Style = {Default: 1, TabStop: 2, ReadOnly: 16, AutoHScroll: 32};
+  const Id = {Calculate: 1, Ok: 1, Exit: 2, Expression: 1000, Save: 1014};
+  // A drop-down list's closed height in dialog units; the template's height includes its open part.
+  const closedListHeight = 12;
+  // Room between a button's caption and its frame, in pixels, on either side.
+  const buttonInset = 8;
+  const savedPath = '/save/default.tul';
+  const pickedPath = '/picked/state.tul';
+
+  let module = null;
+  let templates = null;
+  // The controls by id of the dialog that has the keyboard: the main dialog's, or the help
+  // dialog's while it is open (the two share id 1).
+  const mainControls = new Map();
+  const infoControls = new Map();
+  let controls = mainControls;
+  const mnemonics = new WeakMap();
+  // The presenter is called one event at a time, in order: a call that waits for a dialog must
+  // end before the next begins.
+  let queue = Promise.resolve();
+  let running = 0;
+  let saveHandle = null;
+
+  function run(name, types, args) {
+    running++;
+    queue = queue.then(() => module.ccall(name, null, types, args, {async: true}))
+                .catch((error) => console.error(error))
+                .then(() => { running--; });
+    return queue;
+  }
+
+  function toC(text) {
+    const size = module.lengthBytesUTF8(text) + 1;
+    const pointer = module._malloc(size);
+    module.stringToUTF8(text, pointer, size);
+    return pointer;
+  }
+
+  // "Zustand &laden": the text without its marks and the marked letter, "&&" standing for "&".
+  function parseCaption(caption) {
+    let shown = '';
+    let letter = '';
+    let at = -1;
+    for (let index = 0; index < caption.length; index++) {
+      if (caption[index] === '&' && index + 1 < caption.length) {
+        index++;
+        if (caption[index] !== '&' && at < 0) {
+          at = shown.length;
+          letter = caption[index].toLowerCase();
+        }
+      }
+      shown += caption[index];
+    }
+    return {shown, letter, at};
+  }
+
+  function captionNodes(element, caption) {
+    const {shown, letter, at} = parseCaption(caption);
+    if (at < 0) {
+      element.textContent = shown;
+      return '';
+    }
+    const marked = document.createElement('u');
+    marked.textContent = shown[at];
+    element.append(shown.slice(0, at), marked, shown.slice(at + 1));
+    return letter;
+  }
+
+  function create(control) {
+    let element;
+    switch (control.kind) {
+      case Kind.Edit:
+        element = document.createElement('input');
+        element.type = 'text';
+        element.spellcheck = false;
+        element.autocomplete = 'off';
+        break;
+      case Kind.MultiLineEdit:
+        element = document.createElement('textarea');
+        element.spellcheck = false;
+        element.wrap = control.style & Style.AutoHScroll ? 'off' : 'soft';
+        break;
+      case Kind.DropDownList:
+        element = document.createElement('select');
+        break;
+      case Kind.PushButton:
+        element = document.createElement('button');
+        element.type = 'button';
+        if (control.style & Style.Default) element.classList.add('default');
+        break;
+      case Kind.Label:
+        element = document.createElement('label');
+        break;
+      default:
+        element = document.createElement('img');
+        element.src = 'icon-32.png';
+        element.alt = '';
+        element.width = element.height = 32;
+    }
+    if (control.style & Style.ReadOnly) element.readOnly = true;
+    if ((control.kind === Kind.Edit || control.kind === Kind.MultiLineEdit ||
+         control.kind === Kind.DropDownList || control.kind === Kind.PushButton) &&
+        !(control.style & Style.TabStop)) {
+      element.tabIndex = -1;
+    }
+    if (control.name) element.id = control.name;
+    return element;
+  }
+
+  // Dialog units to pixels of the dialog font, as the desktop editions count them: a horizontal
+  // unit is a quarter of the average character width, a vertical one an eighth of the height.
+  // The horizontal unit grows until every caption fits its box in the font the page has.
+  function units(dialog, client) {
+    const style = getComputedStyle(client);
+    const context = document.createElement('canvas').getContext('2d');
+    context.font = `${style.fontSize} ${style.fontFamily}`;
+    const alphabet = 'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ';
+    const metrics = context.measureText(alphabet);
+    let x = metrics.width / alphabet.length / 4;
+    const y = (metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent) / 8;
+    for (const control of dialog.controls) {
+      if (control.kind !== Kind.Label && control.kind !== Kind.PushButton) continue;
+      const {shown} = parseCaption(control.caption);
+      if (!shown) continue;
+      let needed = context.measureText(shown).width + 2;
+      if (control.kind === Kind.PushButton) needed += 2 * buttonInset;
+      x = Math.max(x, needed / control.w);
+    }
+    return {x, y};
+  }
+
+  function build(dialog, frame, map) {
+    frame.querySelector('.caption').textContent = dialog.caption;
+    const client = frame.querySelector('.client');
+    client.style.fontSize = `${dialog.points * 4 / 3}px`;
+    const unit = units(dialog, client);
+    const pixels = (value, size) => `${Math.ceil(value * size - 1e-9)}px`;
+    client.style.width = pixels(dialog.width, unit.x);
+    client.style.height = pixels(dialog.height, unit.y);
+    for (const control of dialog.controls) {
+      const element = create(control);
+      const height = control.kind === Kind.DropDownList ? closedListHeight : control.h;
+      Object.assign(element.style, {
+        left: pixels(control.x, unit.x),
+        top: pixels(control.y, unit.y),
+        width: pixels(control.w, unit.x),
+        height: pixels(height, unit.y),
+      });
+      if (control.kind === Kind.PushButton) {
+        const letter = captionNodes(element, control.caption);
+        if (letter) mnemonics.get(map).set(letter, element);
+      } else if (control.kind === Kind.Label) {
+        // Shown as it stands, as the desktop's labels are: an ampersand is no mark here.
+        element.textContent = control.caption;
+        const named = map.get(control.labelFor);
+        if (named) {
+          element.htmlFor = named.id;
+          // Named as the desktop names it: the label's text without its colon.
+          named.setAttribute('aria-label', element.textContent.replace(/:$/, ''));
+        }
+      }
+      if (control.id >= 0) map.set(control.id, element);
+      client.append(element);
+    }
+  }
+
+  function control(id) { return controls.get(id); }
+
+  function setText(id, text) {
+    const field = control(id);
+    field.value = text;
+    field.scrollTop = 0;
+    field.scrollLeft = 0;
+  }
+
+  function getText(id) { return control(id).value; }
+
+  function appendText(id, text) {
+    const field = control(id);
+    field.value += text;
+    field.scrollTop = field.scrollHeight;
+  }
+
+  function setFocus(id) { control(id).focus(); }
+
+  // As one step of the field's own undo.
+  function replaceSelection(id, text) {
+    const field = control(id);
+    field.focus();
+    const done = text ? document.execCommand('insertText', false, text)
+                      : field.selectionStart === field.selectionEnd ||
+                            document.execCommand('delete', false);
+    if (!done) field.setRangeText(text, field.selectionStart, field.selectionEnd, 'end');
+  }
+
+  function setSelection(id, start, end) {
+    const field = control(id);
+    field.setSelectionRange(start, end);
+    // Brings the caret into view in a one-line field.
+    if (field === document.activeElement) {
+      field.blur();
+      field.focus();
+    }
+  }
+
+  function insertListEntry(id, index, entry) {
+    const list = control(id);
+    list.add(new Option(entry), index < list.length ? index : null);
+  }
+
+  async function busy(on) {
+    document.body.classList.toggle('busy', on);
+    document.getElementById('main').setAttribute('aria-busy', on ? 'true' : 'false');
+    // Lets the page show the cursor before the work holds it.
+    if (on) await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  }
+
+  // Shows a modal dialog and resolves with what closed it.
+  function modal(dialog, setUp) {
+    return new Promise((resolve) => {
+      let answer = null;
+      const close = (value) => {
+        answer = value;
+        dialog.close();
+      };
+      setUp(close);
+      dialog.addEventListener('close', () => resolve(answer), {once: true});
+      dialog.showModal();
+    });
+  }
+
+  // The message box and the question: caption, warning sign, text, and OK or Ja and Nein.
+  // 1 Yes or OK, 0 No, -1 closed otherwise.
+  function ask(caption, text, question) {
+    const dialog = document.getElementById('message');
+    dialog.querySelector('.caption').textContent = caption;
+    dialog.querySelector('.text').textContent = text;
+    const buttons = dialog.querySelector('.buttons');
+    buttons.replaceChildren();
+    const letters = new Map();
+    const answers = question ? [['&Ja', 1], ['&Nein', 0]] : [['OK', 1]];
+    return modal(dialog, (close) => {
+      for (const [label, value] of answers) {
+        const button = document.createElement('button');
+        button.type = 'button';
+        const letter = captionNodes(button, label);
+        if (letter) letters.set(letter, button);
+        button.addEventListener('click', () => close(value));
+        buttons.append(button);
+      }
+      dialog.onkeydown = (event) => {
+        const button = event.altKey || question ? letters.get(event.key.toLowerCase()) : null;
+        if (button) {
+          event.preventDefault();
+          button.click();
+        }
+      };
+      // A question with Ja and Nein has no cancel: Escape leaves it open, as on the desktop.
+      dialog.oncancel = (event) => {
+        if (question) event.preventDefault();
+      };
+      setTimeout(() => buttons.firstChild.focus());
+    }).then((answer) => (answer === null ? -1 : answer));
+  }
+
+  function openInfo() {
+    controls = infoControls;
+    infoResult = modal(document.getElementById('info'), (close) => {
+      infoControls.get(Id.Ok).onclick = () => close(true);
+    });
+  }
+  let infoResult = null;
+
+  async function runInfo() {
+    const ok = await infoResult;
+    controls = mainControls;
+    control(Id.Calculate).focus();
+    return ok === true;
+  }
+
+  function filePicker() {
+    return new Promise((resolve) => {
+      const input = document.createElement('input');
+      input.type = 'file';
+      input.accept = '.tul';
+      input.id = 'FileInput';
+      input.hidden = true;
+      const done = (file) => {
+        input.remove();
+        resolve(file);
+      };
+      input.addEventListener('change', () => done(input.files[0] || null));
+      input.addEventListener('cancel', () => done(null));
+      document.body.append(input);
+      input.click();
+    });
+  }
+
+  const fileTypes = [{description: 'Termulo-Zustand', accept: {'application/octet-stream': ['.tul']}}];
+
+  // The path of the chosen file in the module's files, or '' when the user cancels.
+  async function chooseFile(save, title, name) {
+    const files = module.FS;
+    if (save) {
+      saveHandle = null;
+      if (window.showSaveFilePicker) {
+        try {
+          saveHandle = await window.showSaveFilePicker(
+              {suggestedName: name || 'default.tul', types: fileTypes});
+        } catch (error) {
+          return '';
+        }
+      }
+      return savedPath;
+    }
+    if (files.analyzePath(pickedPath).exists) files.unlink(pickedPath);
+    let file = null;
+    if (window.showOpenFilePicker) {
+      try {
+        const [handle] = await window.showOpenFilePicker({types: fileTypes});
+        file = await handle.getFile();
+      } catch (error) {
+        return '';
+      }
+    } else {
+      file = await filePicker();
+    }
+    if (!file) return '';
+    files.writeFile(pickedPath, new Uint8Array(await file.arrayBuffer()));
+    return pickedPath;
+  }
+
+  // Hands the file that a save wrote to the user: into the file chosen with the save picker, or
+  // as a download. False when writing the chosen file failed.
+  async function deliverSaved() {
+    const files = module.FS;
+    if (!files.analyzePath(savedPath).exists) return true;
+    const bytes = files.readFile(savedPath);
+    files.unlink(savedPath);
+    if (saveHandle) {
+      try {
+        const writable = await saveHandle.createWritable();
+        await writable.write(bytes);
+        await writable.close();
+        return true;
+      } catch (error) {
+        return false;
+      }
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    link.download = 'default.tul';
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    return true;
+  }
+
+  // A page cannot always close its tab: where the browser refuses, the dialog goes and says so.
+  function end() {
+    window.close();
+    document.getElementById('main').hidden = true;
+    document.getElementById('ended').hidden = false;
+  }
+
+  function onKeyDown(event) {
+    if (running && event.target.closest('#main')) {
+      // The presenter is still at work on the last event.
+      if (event.key === 'Enter' || event.key === 'ArrowUp' || event.key === 'ArrowDown') {
+        event.preventDefault();
+      }
+      return;
+    }
+    const target = event.target;
+    if (event.altKey && !event.ctrlKey && event.key.length === 1) {
+      const button = mnemonics.get(mainControls).get(event.key.toLowerCase());
+      if (button && !button.disabled) {
+        event.preventDefault();
+        button.focus();
+        button.click();
+      }
+      return;
+    }
+    // Enter is the default button's, as in a desktop dialog, except on another button and in a
+    // field that takes line breaks.
+    if (event.key === 'Enter' && target.tagName !== 'BUTTON' &&
+        !(target.tagName === 'TEXTAREA' && !target.readOnly)) {
+      event.preventDefault();
+      control(Id.Calculate).click();
+      return;
+    }
+    if ((event.key === 'ArrowUp' || event.key === 'ArrowDown') && target.id === 'ExpressionEdit') {
+      const taken = module.ccall('TermuloKeyDown', 'boolean',
+                                 ['number', 'number', 'boolean', 'boolean', 'boolean'],
+                                 [Id.Expression, event.key === 'ArrowUp' ? 0 : 1, event.shiftKey,
+                                  event.ctrlKey || event.metaKey, event.altKey]);
+      if (taken) event.preventDefault();
+    }
+  }
+
+  function connect() {
+    for (const [id, element] of mainControls) {
+      if (element.tagName === 'BUTTON') {
+        element.addEventListener('click', () => run('TermuloClicked', ['number'], [id]));
+      } else if (element.tagName === 'SELECT') {
+        element.addEventListener('change', () =>
+          run('TermuloListChoice', ['number', 'number'], [id, element.selectedIndex]));
+      }
+    }
+    const expression = mainControls.get(Id.Expression);
+    expression.addEventListener('paste', (event) => {
+      event.preventDefault();
+      run('TermuloPaste', ['number', 'string'], [Id.Expression, event.clipboardData.getData('text')]);
+    });
+    document.getElementById('main').addEventListener('keydown', onKeyDown);
+    document.getElementById('info').addEventListener('keydown', (event) => {
+      const button = event.altKey ? mnemonics.get(infoControls).get(event.key.toLowerCase()) : null;
+      if (button) {
+        event.preventDefault();
+        button.click();
+      }
+    });
+  }
+
+  async function start() {
+    module = await createTermulo();
+    module.FS.mkdirTree('/save');
+    module.FS.mkdirTree('/picked');
+    templates = JSON.parse(module.UTF8ToString(module.ccall('TermuloTemplates', 'number', [], [])));
+    mnemonics.set(mainControls, new Map());
+    mnemonics.set(infoControls, new Map());
+    build(templates.main, document.getElementById('main'), mainControls);
+    build(templates.info, document.getElementById('info'), infoControls);
+    connect();
+    await run('TermuloStart', [], []);
+    document.body.classList.add('ready');
+  }
+
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
+  window.addEventListener('DOMContentLoaded', start);
+
+  return {
+    toC, control, setText, getText, appendText, setFocus, replaceSelection, setSelection,
+    insertListEntry, busy, ask, openInfo, runInfo, chooseFile, deliverSaved, end,
+  };
+})();
