@@ -42,7 +42,9 @@ for option in "$@"; do
       packages+=(bindfs)
       # The browser edition: emscripten builds it, node runs its engine and npm installs the
       # page test's driver, which runs Debian's chromium headless.
-      packages+=(emscripten nodejs npm chromium)
+      packages+=(emscripten nodejs chromium)
+      # Debian's node comes without npm; a node from elsewhere may bring its own.
+      command -v npm >/dev/null || packages+=(npm)
       ;;
     --bench)
       packages+=(libbenchmark-dev libmuparser-dev)
