@@ -265,11 +265,12 @@ TEST(SafeFileWindowsTest, DeviceNamesAreRefusedAsALoadRefusesThem) {
     SCOPED_TRACE(device);
     MathEngine engine;
     MakeExample(engine);
-    EXPECT_FALSE(engine.LoadState(device));
-    const std::string loadFailure = engine.StateFailure();
-    EXPECT_EQ(loadFailure, device + ": not a regular file");
-    EXPECT_FALSE(engine.SaveState(device));
-    EXPECT_EQ(engine.StateFailure(), loadFailure);
+    termulo::StateFailure loadFailure;
+    EXPECT_FALSE(engine.LoadState(device, &loadFailure));
+    EXPECT_EQ(termulo_test::Described(loadFailure), "not a regular file");
+    termulo::StateFailure saveFailure;
+    EXPECT_FALSE(engine.SaveState(device, &saveFailure));
+    EXPECT_EQ(termulo_test::Described(saveFailure), "not a regular file");
   }
   EXPECT_EQ(folder.Names(), std::vector<std::string>{});
 }
