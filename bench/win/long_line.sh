@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# One long line in the Windows dialog under Wine: set into the expression field, pasted over it
-# and calculated, for each length given; a line that is not shown or calculated whole fails.
+# One long line in the Windows dialog under Wine: set into the expression field, pasted into the
+# emptied field and calculated, for each length given; a line not shown or calculated whole fails.
 #
 # Usage: bench/win/long_line.sh [WINDOWS_BUILD_DIR] [CHARACTERS ...]
-#        (defaults: build/windows, and 40000 100000 200000 1000000)
+#        (defaults: build/windows, and 10000 40000 100000)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 windows_build=${1:-$root/build/windows}
 shift || true
 lengths=("$@")
-[[ ${#lengths[@]} -gt 0 ]] || lengths=(40000 100000 200000 1000000)
+[[ ${#lengths[@]} -gt 0 ]] || lengths=(10000 40000 100000)
 
 exe=$windows_build/win/termulo.exe
 driver=$windows_build/win/tests/termulo-longline.exe

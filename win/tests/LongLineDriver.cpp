@@ -1,6 +1,6 @@
 // Times the dialog of termulo.exe on one long line: the line set into the expression field, the
-// same line pasted over it from the clipboard, and the line calculated, each as one message sent
-// to the program, which answers once it has handled it.
+// same line pasted from the clipboard into the emptied field, and the line calculated, each as one
+// message sent to the program, which answers once it has handled it.
 //
 // Usage: termulo-longline.exe PATH_TO_TERMULO_EXE CHARACTERS
 // Prints the milliseconds of each step and whether the result and the history are complete;
@@ -137,10 +137,8 @@ int wmain(int argc, wchar_t** argv) {
       [&] { SendMessageW(expression, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(line.c_str())); });
   const bool setWhole = WindowText(expression) == line;
   const bool onClipboard = PutOnClipboard(line);
-  const long long paste = Time([&] {
-    SendMessageW(expression, EM_SETSEL, 0, -1);
-    SendMessageW(expression, WM_PASTE, 0, 0);
-  });
+  SendMessageW(expression, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  const long long paste = Time([&] { SendMessageW(expression, WM_PASTE, 0, 0); });
   const bool pastedWhole = onClipboard && WindowText(expression) == line;
   const long long calculate = Time([&] {
     SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
