@@ -86,13 +86,22 @@ void TimeBareControls(const std::wstring& line) {
   SendMessageW(multiple, EM_SETLIMITTEXT, 0, 0);
   const long long set =
       Time([&] { SendMessageW(single, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(line.c_str())); });
+  // The caret from the start to the end, with nothing else changing: the field scrolls.
+  SendMessageW(single, EM_SETSEL, 0, 0);
+  SendMessageW(single, EM_SCROLLCARET, 0, 0);
+  const long long scroll = Time([&] {
+    SendMessageW(single, EM_SETSEL, line.size(), line.size());
+    SendMessageW(single, EM_SCROLLCARET, 0, 0);
+  });
   const std::wstring entry = L"\r\n" + line + L"\r\n\t1";
   const long long append = Time([&] {
     SendMessageW(multiple, EM_SETSEL, 0, 0);
     SendMessageW(multiple, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(entry.c_str()));
   });
-  std::printf("  bare edit controls of the driver: set %lld ms, append to many lines %lld ms\n",
-              set, append);
+  std::printf(
+      "  bare edit controls of the driver: set %lld ms, caret to the end %lld ms, append to many "
+      "lines %lld ms\n",
+      set, scroll, append);
   DestroyWindow(single);
   DestroyWindow(multiple);
 }
