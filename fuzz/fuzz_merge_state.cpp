@@ -13,7 +13,6 @@
 #include <string_view>
 #include <utility>
 
-#include "FakeNameList.h"
 #include "MathEngine.h"
 #include "StateFileMerge.h"
 
@@ -23,7 +22,6 @@ using termulo::MathEngine;
 using termulo::StateChanges;
 using termulo::SymbolKind;
 using termulo::SymbolTarget;
-using termulo_test::FakeNameList;
 
 // The files of one fuzzing process, removed when it exits.
 class Scratch {
@@ -62,17 +60,13 @@ bool Load(std::string_view bytes, State& state) {
   }
   MathEngine engine;
   if (!engine.LoadState(scratch.file)) return false;
-  FakeNameList names{FakeNameList::Order::Appended};
-  engine.FillNameList(names, SymbolKind::Variable);
-  for (const std::string& name : names.Entries()) {
+  for (const std::string& name : engine.Names(termulo::NameKind::Variable)) {
     SymbolTarget target;
     bool system = false;
     engine.LookupSymbol(name, target, &system);
     state.variables[name] = {std::bit_cast<std::uint64_t>(*target.cell), system};
   }
-  names.Clear();
-  engine.FillNameList(names, SymbolKind::Macro);
-  for (const std::string& name : names.Entries()) {
+  for (const std::string& name : engine.Names(termulo::NameKind::Macro)) {
     SymbolKind kind = SymbolKind::None;
     engine.LookupMacro(name, kind, state.macros[name]);
   }
