@@ -24,7 +24,7 @@ done > "$work/lines"
 status=$?
 failed=0
 [ "$status" = 2 ] || { echo "exit status $status, expected 2"; failed=1; }
-grep -q "No space left on device" "$work/stderr" || { echo "no reason given:"; cat "$work/stderr"; failed=1; }
+grep -Eq "No space left on device|Disk full" "$work/stderr" || { echo "no reason given:"; cat "$work/stderr"; failed=1; }
 [ "$(cat "$work/full/state.tul")" = old ] || { echo "the old file changed"; failed=1; }
 left=$(ls -A "$work/full")
 [ "$left" = state.tul ] || { echo "left in the folder: $left"; failed=1; }

@@ -30,5 +30,5 @@ chmod 444 s.tul
 status=$?
 [ "$status" = 2 ] || { echo "read-only file: exit status $status, expected 2"; failed=1; }
 [ ! -s out ] || { echo "read-only file: a line was calculated"; failed=1; }
-grep -q "s.tul: Permission denied" err || { echo "read-only file: no reason:"; cat err; failed=1; }
+grep -q "s.tul: Access denied" err || { echo "read-only file: no reason:"; cat err; failed=1; }
 exit "$failed"
