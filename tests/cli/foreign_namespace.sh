@@ -38,7 +38,7 @@ PY
 ended=$(sh -c 'echo $$')
 unshare --pid --fork --mount-proc sh -c '
   echo $(('"$ended"' - 1)) > /proc/sys/kernel/ns_last_pid
-  LD_PRELOAD="$1" TERMULO_RENAME_WAITS="$2/gate" "$3" -s "$2/shared/theirs.tul" "def there = 1"
+  LD_PRELOAD="$1" ASAN_OPTIONS=verify_asan_link_order=0 TERMULO_RENAME_WAITS="$2/gate" "$3" -s "$2/shared/theirs.tul" "def there = 1"
   echo "exit $?"' sh "$faults" "$work" "$cli" >"$work/theirs.out" 2>&1 &
 theirs=$!
 for _ in $(seq 1 1000); do
