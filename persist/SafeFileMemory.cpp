@@ -43,38 +43,6 @@ int WriteAll(int fd, std::string_view text) {
 // A page has no file-size signal.
 void IgnoreFileSizeSignal() {}
 
-FileReader::~FileReader() {
-  if (handle >= 0) close(static_cast<int>(handle));
-}
-
-bool FileReader::Open(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) return Fail(failure, StateFailureKind::CannotOpen, errno);
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    if (S_ISDIR(info.st_mode)) {
-      Fail(failure, StateFailureKind::CannotOpen, EISDIR);
-    } else {
-      Fail(failure, StateFailureKind::NotRegularFile);
-    }
-    close(fd);
-    return false;
-  }
-  handle = fd;
-  return true;
-}
-
-std::ptrdiff_t FileReader::Read(char* buffer, std::size_t size) {
-  for (;;) {
-    const ssize_t count = read(static_cast<int>(handle), buffer, size);
-    if (count >= 0) return count;
-    if (errno != EINTR) {
-      Fail(failure, StateFailureKind::ReadError, errno);
-      return -1;
-    }
-  }
-}
-
 struct SafeFileWriter::Platform {
   std::string target;
   std::string text;
