@@ -82,17 +82,7 @@ std::vector<std::string> CatalogueNames() {
 // The folder of the catalogues, TERMULO_LOCALE_DIR from the program's own folder, with its
 // separator at the end; empty when the program cannot be found.
 std::wstring LocaleFolder() {
-  std::wstring program(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length =
-        GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
-    if (length == 0) return {};
-    if (length < program.size()) {
-      program.resize(length);
-      break;
-    }
-    program.resize(program.size() * 2);
-  }
+  const std::wstring program = windows::ProgramPath();
   const std::size_t separator = program.find_last_of(L"\\/");
   if (separator == std::wstring::npos) return {};
   std::wstring folder = program.substr(0, separator + 1);

@@ -67,4 +67,20 @@ inline bool WidePath(const std::string& path, std::wstring& wide) {
   return true;
 }
 
+// The full path of the running program, however long; empty when Windows cannot give it.
+inline std::wstring ProgramPath() {
+  std::wstring program(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+    if (length == 0) return {};
+    if (length < program.size()) {
+      program.resize(length);
+      break;
+    }
+    program.resize(program.size() * 2);
+  }
+  return program;
+}
+
 }  // namespace termulo::windows

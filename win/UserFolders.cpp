@@ -5,6 +5,8 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include "WindowsText.h"
+
 namespace termulo {
 namespace {
 
@@ -29,17 +31,7 @@ std::wstring WorkingFolder() {
 }
 
 std::wstring ProgramFolder() {
-  std::wstring program(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length =
-        GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
-    if (length == 0) return {};
-    if (length < program.size()) {
-      program.resize(length);
-      break;
-    }
-    program.resize(program.size() * 2);
-  }
+  const std::wstring program = windows::ProgramPath();
   const std::size_t separator = program.find_last_of(L"\\/");
   return separator == std::wstring::npos ? std::wstring()
                                          : FullFolder(program.substr(0, separator));
