@@ -22,11 +22,13 @@
 #include <string_view>
 #include <vector>
 
-#include "MathEngine.h"
+#include "EngineInternals.h"
 #include "Numbered.h"
+#include "termulo/MathEngine.h"
 
 namespace {
 
+using termulo::EngineInternals;
 using termulo::MathEngine;
 
 struct WorkloadLine {
@@ -394,7 +396,7 @@ int RunMemoryMode(long total) {
       "Peak resident memory: %ld kB after the first %ld lines, %ld kB after all %ld (%+ld kB); "
       "adapters used: %ld\n",
       start.peakKb, std::min(firstRound, total), end.peakKb, total, end.peakKb - start.peakKb,
-      engine->AdaptersUsed());
+      EngineInternals::AdaptersUsed(*engine));
   return 0;
 }
 

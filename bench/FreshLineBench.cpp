@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "MathEngine.h"
+#include "termulo/MathEngine.h"
 
 namespace {
 

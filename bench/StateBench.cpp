@@ -8,9 +8,10 @@
 #include <cstdio>
 #include <string>
 
-#include "MathEngine.h"
+#include "EngineState.h"
 #include "Numbered.h"
 #include "ScratchFolder.h"
+#include "termulo/MathEngine.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ struct StateFixture {
     savedPath = folder.Path("state.tul");
     MathEngine engine;
     FillEngine(engine);
-    if (!engine.SaveState(savedPath) || !ReadFile(savedPath, bytes)) {
+    if (!SaveState(engine, savedPath) || !ReadFile(savedPath, bytes)) {
       state.SkipWithError("cannot save the state file");
       return false;
     }
@@ -78,7 +79,7 @@ void StateSave(benchmark::State& state) {
   FillEngine(engine);
   const std::string path = fixture.folder.Path("saved.tul");
   bool ok = true;
-  for ([[maybe_unused]] auto _ : state) ok = engine.SaveState(path) && ok;
+  for ([[maybe_unused]] auto _ : state) ok = SaveState(engine, path) && ok;
   std::string written;
   if (!ok || !ReadFile(path, written) || written != fixture.bytes) {
     state.SkipWithError("SaveState failed or wrote other bytes");
@@ -117,11 +118,11 @@ void StateLoad(benchmark::State& state) {
   if (!fixture.Prepare(state)) return;
   MathEngine engine;
   bool ok = true;
-  for ([[maybe_unused]] auto _ : state) ok = engine.LoadState(fixture.savedPath) && ok;
+  for ([[maybe_unused]] auto _ : state) ok = LoadState(engine, fixture.savedPath) && ok;
   // The loaded engine must hold the whole state: saving it again gives the same bytes.
   const std::string resaved = fixture.folder.Path("resaved.tul");
   std::string written;
-  if (!ok || !engine.SaveState(resaved) || !ReadFile(resaved, written) ||
+  if (!ok || !SaveState(engine, resaved) || !ReadFile(resaved, written) ||
       written != fixture.bytes) {
     state.SkipWithError("LoadState failed or lost part of the state");
   }

@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "MathEngine.h"
+#include "EngineInternals.h"
 #include "Numbered.h"
+#include "termulo/MathEngine.h"
 
 namespace {
 
+using termulo::EngineInternals;
 using termulo::MathEngine;
 
 constexpr int kSymbols = 100000;
@@ -45,7 +47,8 @@ void DeclareThenRemove(benchmark::State& state) {
       if (!engine.CalculateForDisplay(line, shown)) state.SkipWithError(line.c_str());
     }
     const auto removed = std::chrono::steady_clock::now();
-    if (engine.SymbolCount() != 21) state.SkipWithError("symbols left after the removals");
+    if (EngineInternals::SymbolCount(engine) != 21)
+      state.SkipWithError("symbols left after the removals");
     declareSeconds += Seconds(declared - start);
     removeSeconds += Seconds(removed - declared);
     state.SetIterationTime(Seconds(removed - start));

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "MathEngine.h"
+#include "termulo/MathEngine.h"
 
 namespace termulo::cli {
 

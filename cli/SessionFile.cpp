@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "EngineState.h"
 #include "Platform.h"
 #include "SafeFile.h"
 #include "StateFileMerge.h"
@@ -69,7 +70,7 @@ bool SessionFile::Start(MathEngine& engine) {
   const SessionLock lock(path);
   if (!NamesNothing(path)) {
     StateFailure reason;
-    if (!engine.LoadState(path, &reason)) return Fail(kLoadFailedMessage, reason);
+    if (!LoadState(engine, path, &reason)) return Fail(kLoadFailedMessage, reason);
     start = Snapshot::Of(engine);
     // The end merges into the file as it then is; what cannot be kept is refused now.
     std::string bytes;

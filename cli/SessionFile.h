@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "MathEngine.h"
 #include "StateFailure.h"
+#include "termulo/MathEngine.h"
 
 namespace termulo::cli {
 

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "EngineState.h"
 #include "Interactive.h"
 #include "Platform.h"
 #include "Session.h"
@@ -296,7 +297,7 @@ int main(int argc, char** argv) {
   }
 
   termulo::StateFailure failure;
-  if (!options.loadPath.empty() && !engine.LoadState(options.loadPath, &failure)) {
+  if (!options.loadPath.empty() && !LoadState(engine, options.loadPath, &failure)) {
     return StateFailed(termulo::kLoadFailedMessage, options.loadPath, failure);
   }
   std::optional<termulo::cli::SessionFile> session;
@@ -341,7 +342,7 @@ int main(int argc, char** argv) {
   if (!sessionSaved) {
     return StateFailed(session->Message(), options.sessionPath, session->Failure());
   }
-  if (!options.savePath.empty() && !engine.SaveState(options.savePath, &failure)) {
+  if (!options.savePath.empty() && !SaveState(engine, options.savePath, &failure)) {
     return StateFailed(termulo::kSaveFailedMessage, options.savePath, failure);
   }
   if (endSignal != 0) termulo::cli::EndBySignal(endSignal);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "EngineState.h"
 #include "ProgramInfo.h"
 #include "StateMessages.h"
 
@@ -231,7 +232,7 @@ void TermuloDlgPresenter::ShowMacroContent() {
 
 bool TermuloDlgPresenter::LoadFile(const std::string& path) {
   bool loaded = false;
-  view.RunBusy([&] { loaded = engine.LoadState(path); });
+  view.RunBusy([&] { loaded = LoadState(engine, path); });
   if (!loaded) {
     view.ShowMessage(kProgramName, kLoadFailedMessage);
     return false;
@@ -258,7 +259,7 @@ void TermuloDlgPresenter::LoadStartFile(const std::string& path) { LoadFile(path
 void TermuloDlgPresenter::OnSaveState() {
   const std::string path = view.ChooseFile(StateFileDialog(FileDialogSettings::Kind::Save));
   if (path.empty()) return;
-  if (!engine.SaveState(path)) view.ShowMessage(kProgramName, kSaveFailedMessage);
+  if (!SaveState(engine, path)) view.ShowMessage(kProgramName, kSaveFailedMessage);
 }
 
 void TermuloDlgPresenter::OnHelp() { view.RunInfoDlg(); }

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "MathEngine.h"
 #include "PickerList.h"
 #include "TermuloDlgView.h"
+#include "termulo/MathEngine.h"
 #include "termulo/Names.h"
 
 namespace termulo {

@@ -1,4 +1,4 @@
-#include "DecimalText.h"
+#include "termulo/DecimalText.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -9,8 +9,8 @@
 
 #include "BuiltinFunctions.h"
 #include "Elementary.h"
-#include "MathEngine.h"
 #include "Statistics.h"
+#include "termulo/MathEngine.h"
 
 namespace termulo {
 

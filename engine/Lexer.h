@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "MathEngine.h"
+#include "termulo/MathEngine.h"
 
 namespace termulo {
 

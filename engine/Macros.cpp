@@ -1,5 +1,5 @@
 // The macro pass: `def #name = text`, `undef #name` and the textual expansion of `#name`.
-#include "MathEngine.h"
+#include "termulo/MathEngine.h"
 
 namespace termulo {
 

@@ -1,15 +1,17 @@
-#include "MathEngine.h"
+#include "termulo/MathEngine.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <new>
+#include <utility>
 
 #include "BuiltinFunctions.h"
-#include "DecimalText.h"
 #include "LanguageNames.h"
 #include "Lexer.h"
 #include "Numbers.h"
+#include "SymbolIndex.h"
+#include "termulo/DecimalText.h"
 
 namespace termulo {
 
@@ -40,7 +42,7 @@ void ReserveOneMore(std::vector<T>& array) {
 
 }  // namespace
 
-MathEngine::MathEngine() {
+MathEngine::MathEngine() : symbolIndex(std::make_unique<SymbolIndex>()) {
   constexpr std::size_t kGrowthStep = 128;
   symbolNames.reserve(kGrowthStep);
   symbolKinds.reserve(kGrowthStep);
@@ -162,7 +164,7 @@ std::string_view MathEngine::StatusText(int code) {
 // ---- symbol store ------------------------------------------------------------------------
 
 int MathEngine::FindSymbol(std::string_view name) const {
-  return symbolIndex.Find(name, symbolNames);
+  return symbolIndex->Find(name, symbolNames);
 }
 
 void MathEngine::AppendSymbol(std::string_view name, SymbolKind kind, SymbolValue value,
@@ -174,19 +176,19 @@ void MathEngine::AppendSymbol(std::string_view name, SymbolKind kind, SymbolValu
   ReserveOneMore(symbolKinds);
   ReserveOneMore(symbolValues);
   ReserveOneMore(systemFlags);
-  symbolIndex.Reserve(symbolNames);
+  symbolIndex->Reserve(symbolNames);
   symbolNames.push_back(std::move(stored));
   symbolKinds.push_back(kind);
   symbolValues.push_back(std::move(value));
   systemFlags.push_back(system ? 1 : 0);
-  symbolIndex.Insert(symbolNames.size() - 1, symbolNames);
+  symbolIndex->Insert(symbolNames.size() - 1, symbolNames);
 }
 
 void MathEngine::RemoveSymbolAt(std::size_t index) {
   if (parsing && symbolValues[index].cell) {
     retiredCells.push_back(std::move(symbolValues[index].cell));
   }
-  symbolIndex.Remove(index, symbolNames);
+  symbolIndex->Remove(index, symbolNames);
   symbolNames[index] = std::string();
   symbolKinds[index] = SymbolKind::None;
   symbolValues[index] = SymbolValue{};
@@ -212,7 +214,7 @@ void MathEngine::DropRemovedSymbols() {
   symbolValues.resize(kept);
   systemFlags.resize(kept);
   removedSymbols = 0;
-  symbolIndex.Rebuild(symbolNames);
+  symbolIndex->Rebuild(symbolNames);
 }
 
 void MathEngine::RemoveAllVariables() {
@@ -323,6 +325,45 @@ std::vector<std::string> MathEngine::Names(NameKind kind) const {
     }
   }
   return names;
+}
+
+// ---- variables and macros as a whole ----------------------------------------------------
+
+bool MathEngine::ForEachVariable(const VariableVisit& visit) const {
+  for (std::size_t i = 0; i < symbolNames.size(); ++i) {
+    if (symbolKinds[i] != SymbolKind::Variable) continue;
+    if (!visit(symbolNames[i], *symbolValues[i].cell, systemFlags[i] != 0)) return false;
+  }
+  return true;
+}
+
+bool MathEngine::ForEachMacro(const MacroVisit& visit) const {
+  for (const auto& [name, body] : macros) {
+    if (!visit(name, body)) return false;
+  }
+  return true;
+}
+
+void MathEngine::ReplaceState(EngineSnapshot snapshot) {
+  // However many names come and go, the observer hears of it once per kind.
+  struct Quiet {
+    NameObserver*& observer;
+    NameObserver* const saved = std::exchange(observer, nullptr);
+    ~Quiet() {
+      observer = saved;
+      if (observer == nullptr) return;
+      observer->NamesReplaced(NameKind::Variable);
+      observer->NamesReplaced(NameKind::Macro);
+    }
+  } quiet{nameObserver};
+  RemoveAllVariables();
+  macros.clear();
+  for (const EngineSnapshot::Variable& variable : snapshot.variables) {
+    DefineVariable(variable.name, variable.value, variable.system);
+  }
+  for (EngineSnapshot::Macro& macro : snapshot.macros) {
+    macros.insert_or_assign(std::move(macro.name), std::move(macro.body));
+  }
 }
 
 // ---- last result and adapters ------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "DecimalText.h"
+#include "termulo/DecimalText.h"
 
 namespace termulo {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string_view>
 
-#include "DecimalText.h"
 #include "LanguageNames.h"
-#include "MathEngine.h"
 #include "Numbers.h"
+#include "termulo/DecimalText.h"
+#include "termulo/MathEngine.h"
 
 namespace termulo {
 

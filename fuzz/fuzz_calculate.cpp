@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "MathEngine.h"
 #include "NameRecorder.h"
+#include "termulo/MathEngine.h"
 
 using termulo::MathEngine;
 using termulo::NameKind;

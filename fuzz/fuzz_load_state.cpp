@@ -4,22 +4,20 @@
 // "Variablen" reachable and every macro of its last section "Makros" defined, and what a save
 // of it writes must load back as the same state.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ConfigFileReader.h"
+#include "EngineState.h"
 #include "KeptSections.h"
-#include "MathEngine.h"
 #include "NameRecorder.h"
+#include "termulo/MathEngine.h"
 
 namespace {
 
@@ -31,55 +29,16 @@ using termulo::SymbolTarget;
 using termulo_test::KeptSections;
 using termulo_test::NameRecorder;
 
-// The files of one fuzzing process, removed when it exits. A save syncs its file to disk, so
-// they live in memory where there is a memory file system.
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = "/dev/shm/termulo-fuzz-load-state-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-      pattern = "/tmp/termulo-fuzz-load-state-XXXXXX";
-      if (mkdtemp(pattern.data()) == nullptr) abort();
-    }
-    folder = pattern;
-    input = folder + "/input.tul";
-    saved = folder + "/saved.tul";
-  }
-  ~Scratch() {
-    unlink(input.c_str());
-    unlink(saved.c_str());
-    rmdir(folder.c_str());
-  }
-
-  std::string folder;
-  std::string input;
-  std::string saved;
-};
-
-Scratch& Files() {
-  static Scratch scratch;
-  return scratch;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string SavedBytes(const MathEngine& engine) {
-  if (!engine.SaveState(Files().saved)) abort();
-  return ReadBytes(Files().saved);
+  termulo::StringSink saved;
+  if (!SaveState(engine, saved)) abort();
+  return saved.bytes;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& input = Files().input;
-  {
-    std::ofstream out(input, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out.good()) abort();
-  }
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
 
   MathEngine engine;
   NameRecorder names(engine);
@@ -93,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> variablesBefore = names.Of(NameKind::Variable);
   const std::vector<std::string> macrosBefore = names.Of(NameKind::Macro);
 
-  if (!engine.LoadState(input)) {
+  termulo::BytesSource source(input);
+  if (!LoadState(engine, source)) {
     if (SavedBytes(engine) != before || names.Of(NameKind::Variable) != variablesBefore ||
         names.Of(NameKind::Macro) != macrosBefore) {
       abort();
@@ -103,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ConfigFileReader reader;
   KeptSections kept;
-  if (!reader.Read(input, kept)) abort();
+  if (!reader.ReadBytes(input, kept)) abort();
   // A first header behind a byte-order mark counts only where the file loads through it alone.
   const bool markedFirstIgnored = reader.MarkedFirstHeader() && kept.FindSection("Allgemein") != 0;
   const auto findSection = [&kept, markedFirstIgnored](std::string_view name) {
@@ -144,10 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A save of what was loaded either fails, writing nothing, or writes a file that loads back as
   // the same state.
-  if (engine.SaveState(Files().saved)) {
-    const std::string written = ReadBytes(Files().saved);
+  termulo::StringSink written;
+  if (SaveState(engine, written)) {
     MathEngine again;
-    if (!again.LoadState(Files().saved) || SavedBytes(again) != written) abort();
+    termulo::BytesSource writtenSource(written.bytes);
+    if (!LoadState(again, writtenSource) || SavedBytes(again) != written.bytes) abort();
+  } else if (!written.bytes.empty()) {
+    abort();
   }
   return 0;
 }

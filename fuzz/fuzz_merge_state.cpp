@@ -1,20 +1,18 @@
 // Merges fixed changes into arbitrary bytes as a session does at its end. A merge succeeds only on
 // a file that loads; the merged file loads as the old one with exactly the changes on top: the
 // changed names with their new entries, the removed ones gone, every other name as it was.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "MathEngine.h"
+#include "EngineState.h"
 #include "StateFileMerge.h"
+#include "termulo/MathEngine.h"
 
 namespace {
 
@@ -22,27 +20,6 @@ using termulo::MathEngine;
 using termulo::StateChanges;
 using termulo::SymbolKind;
 using termulo::SymbolTarget;
-
-// The files of one fuzzing process, removed when it exits.
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = "/dev/shm/termulo-fuzz-merge-state-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-      pattern = "/tmp/termulo-fuzz-merge-state-XXXXXX";
-      if (mkdtemp(pattern.data()) == nullptr) abort();
-    }
-    folder = pattern;
-    file = folder + "/state.tul";
-  }
-  ~Scratch() {
-    unlink(file.c_str());
-    rmdir(folder.c_str());
-  }
-
-  std::string folder;
-  std::string file;
-};
 
 // What a load of `bytes` gives: variables as value bits and flag, macros with their bodies; false
 // when the load fails.
@@ -52,14 +29,9 @@ struct State {
 };
 
 bool Load(std::string_view bytes, State& state) {
-  static Scratch scratch;
-  {
-    std::ofstream out(scratch.file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.good()) abort();
-  }
   MathEngine engine;
-  if (!engine.LoadState(scratch.file)) return false;
+  termulo::BytesSource source(bytes);
+  if (!LoadState(engine, source)) return false;
   for (const std::string& name : engine.Names(termulo::NameKind::Variable)) {
     SymbolTarget target;
     bool system = false;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "DecimalText.h"
-#include "Numbers.h"
 #include "WhiteSpace.h"
+#include "termulo/DecimalText.h"
+#include "termulo/NumberText.h"
 
 namespace termulo {
 

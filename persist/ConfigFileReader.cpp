@@ -56,22 +56,14 @@ class FileSource : public ConfigFileReader::Source {
   FileReader& file;
 };
 
-// Bytes in memory, handed on in the pieces asked for.
-class BytesSource : public ConfigFileReader::Source {
- public:
-  explicit BytesSource(std::string_view bytes) : rest(bytes) {}
-  std::ptrdiff_t Read(char* buffer, std::size_t size, StateFailure&) override {
-    const std::size_t count = std::min(size, rest.size());
-    std::memcpy(buffer, rest.data(), count);
-    rest.remove_prefix(count);
-    return static_cast<std::ptrdiff_t>(count);
-  }
-
- private:
-  std::string_view rest;
-};
-
 }  // namespace
+
+std::ptrdiff_t BytesSource::Read(char* buffer, std::size_t size, StateFailure&) {
+  const std::size_t count = std::min(size, rest.size());
+  std::memcpy(buffer, rest.data(), count);
+  rest.remove_prefix(count);
+  return static_cast<std::ptrdiff_t>(count);
+}
 
 ConfigFileReader::ConfigFileReader(TraceSink sink) : traceSink(std::move(sink)) {}
 

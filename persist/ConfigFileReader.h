@@ -79,4 +79,14 @@ class ConfigFileReader {
   std::string dump;
 };
 
+// Bytes in memory, handed on in the pieces asked for; they must outlive the source.
+class BytesSource : public ConfigFileReader::Source {
+ public:
+  explicit BytesSource(std::string_view bytes) : rest(bytes) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t size, StateFailure& failure) override;
+
+ private:
+  std::string_view rest;
+};
+
 }  // namespace termulo

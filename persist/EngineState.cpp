@@ -1,8 +1,6 @@
-// The state file: the engine's variables and macros as a sectioned text file.
+#include "EngineState.h"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,12 +15,12 @@
 
 #include "AtofEmulation.h"
 #include "ConfigFileReader.h"
-#include "MathEngine.h"
-#include "Numbers.h"
 #include "SafeFile.h"
+#include "SavedLine.h"
 #include "StateFailure.h"
 #include "StateValue.h"
-#include "WhiteSpace.h"
+#include "termulo/MathEngine.h"
+#include "termulo/NumberText.h"
 
 namespace termulo {
 
@@ -37,67 +35,6 @@ constexpr double kMinimumVersion = 0.52;
 // The longest value text FormatStateValue writes: a sign, 309 integer digits, the point and 15
 // decimals.
 constexpr std::size_t kLongestValue = 1 + 309 + 1 + 15;
-
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
-
-bool TrimmedAtAnEnd(std::string_view text) {
-  return !text.empty() && (IsWhiteSpace(text.front()) || IsWhiteSpace(text.back()));
-}
-
-// Bytes that leave a name's line as it is wherever they stand: none that the reader trims,
-// skips before a comment or cuts at, and no "[".
-constexpr std::array<bool, 256> kPlainNameBytes = [] {
-  std::array<bool, 256> plain{};
-  for (int c = 0x21; c < 256; ++c) plain[c] = c != '[' && c != '=' && c != ';';
-  return plain;
-}();
-
-// Bytes that a body may hold anywhere: no line break and no "[".
-constexpr std::array<bool, 256> kPlainBodyBytes = [] {
-  std::array<bool, 256> plain{};
-  for (int c = 0; c < 256; ++c) plain[c] = c != '\r' && c != '\n' && c != '[';
-  return plain;
-}();
-
-bool AllOf(std::string_view text, const std::array<bool, 256>& plain) {
-  for (const char c : text) {
-    if (!plain[static_cast<unsigned char>(c)]) return false;
-  }
-  return true;
-}
-
-// Why the line `name separator value` would not read back as that name and that value, or None
-// when it would. The value's length is given apart, so that a variable's value need not be
-// formatted for the question. A line break, even a lone CR, is refused although the reader
-// breaks lines at LF only: other readers of the format may take a CR for the end of a line.
-StateFailureKind Unreadable(std::string_view name, std::string_view separator,
-                            std::string_view value, std::size_t valueLength) {
-  const std::size_t length = name.size() + separator.size() + valueLength;
-  // The usual entry, said in one pass.
-  if (length <= ConfigFileReader::kLongestLine && AllOf(name, kPlainNameBytes) &&
-      AllOf(value, kPlainBodyBytes) && !TrimmedAtAnEnd(value)) {
-    return StateFailureKind::None;
-  }
-  if (HasLineBreak(name)) return StateFailureKind::NameHasLineBreak;
-  if (HasLineBreak(value)) return StateFailureKind::BodyHasLineBreak;
-  // A line with "[" is a section header.
-  if (name.find('[') != name.npos) return StateFailureKind::NameHasBracket;
-  if (value.find('[') != value.npos) return StateFailureKind::BodyHasBracket;
-  // A longer line is read as several lines.
-  if (length > ConfigFileReader::kLongestLine) return StateFailureKind::LineTooLong;
-  // The key ends at the first "=".
-  if (name.find('=') != name.npos) return StateFailureKind::NameHasEquals;
-  // The line, its key and its value are trimmed.
-  if (TrimmedAtAnEnd(name)) return StateFailureKind::NameEdgeWhiteSpace;
-  if (TrimmedAtAnEnd(value)) return StateFailureKind::BodyEdgeWhiteSpace;
-  // A line whose first character above the blank is ";" is a comment.
-  for (const char c : name) {
-    if (static_cast<unsigned char>(c) <= 0x20) continue;
-    if (c == ';') return StateFailureKind::NameBeginsWithSemicolon;
-    break;
-  }
-  return StateFailureKind::None;
-}
 
 // Keeps `kind` in `failure` where one is given; false, for the caller to return.
 bool Fail(StateFailure* failure, StateFailureKind kind, std::string_view name = {}) {
@@ -175,12 +112,6 @@ class NameIndex {
 // line wins; a macro once, with the body of its last line.
 class StateCollector : public ConfigFileReader::Handler {
  public:
-  struct Variable {
-    std::string name;
-    double value;
-    bool system;
-  };
-
   void Section(std::string_view name) override {
     ++section;
     if (EqualIgnoringAsciiCase(name, "Allgemein")) {
@@ -190,12 +121,12 @@ class StateCollector : public ConfigFileReader::Handler {
     } else if (EqualIgnoringAsciiCase(name, "Variablen")) {
       current = Kind::Variables;
       variablesSection = section;
-      variables = {};
+      state.variables = {};
       variableNames = {};
     } else if (EqualIgnoringAsciiCase(name, "Makros")) {
       current = Kind::Macros;
       macrosSection = section;
-      macros = {};
+      state.macros = {};
       macroNames = {};
     } else {
       current = Kind::Other;
@@ -208,26 +139,26 @@ class StateCollector : public ConfigFileReader::Handler {
         if (!version && EqualIgnoringAsciiCase(key, "Version")) version.emplace(value);
         break;
       case Kind::Variables: {
-        const std::size_t count = variables.size();
+        const std::size_t count = state.variables.size();
         if (variableNames.FindOrAdd(key, count, [this](std::size_t n) -> std::string_view {
-              return variables[n].name;
+              return state.variables[n].name;
             }) != count) {
           break;
         }
         const bool system =
             value.size() >= 2 && (value[0] == 'c' || value[0] == 'C') && value[1] == ':';
         if (system) value.remove_prefix(2);
-        variables.push_back({std::string(key), ReadNumber(value), system});
+        state.variables.push_back({std::string(key), ReadNumber(value), system});
         break;
       }
       case Kind::Macros: {
         const std::size_t index = macroNames.FindOrAdd(
-            key, macros.size(),
-            [this](std::size_t n) -> std::string_view { return macros[n].first; });
-        if (index == macros.size()) {
-          macros.emplace_back(key, value);
+            key, state.macros.size(),
+            [this](std::size_t n) -> std::string_view { return state.macros[n].name; });
+        if (index == state.macros.size()) {
+          state.macros.push_back({std::string(key), std::string(value)});
         } else {
-          macros[index].second = value;
+          state.macros[index].body = value;
         }
         break;
       }
@@ -238,14 +169,13 @@ class StateCollector : public ConfigFileReader::Handler {
 
   // Passes over what the section at `index`, counted from 0, gave.
   void ForgetSection(int index) {
-    if (variablesSection == index) variables = {};
-    if (macrosSection == index) macros = {};
+    if (variablesSection == index) state.variables = {};
+    if (macrosSection == index) state.macros = {};
   }
 
   int generalSection = -1;
   std::optional<std::string> version;
-  std::vector<Variable> variables;
-  std::vector<std::pair<std::string, std::string>> macros;
+  EngineSnapshot state;
 
  private:
   enum class Kind { Other, General, Variables, Macros };
@@ -258,60 +188,109 @@ class StateCollector : public ConfigFileReader::Handler {
   NameIndex macroNames;
 };
 
-}  // namespace
-
-bool MathEngine::SaveState(const std::string& path, StateFailure* failure) const {
-  // A file that would not load back as this state is not written at all: the old one stays.
+// Says in `failure` which entry would not load back, if one would not.
+bool CheckEntries(const MathEngine& engine, StateFailure* failure) {
   const auto refuse = [failure](StateEntry entry, std::string_view name, StateFailureKind kind) {
     Fail(failure, kind, name);
     if (failure != nullptr) failure->entry = entry;
     return false;
   };
   char number[kFixedNumberSize];
-  for (std::size_t i = 0; i < symbolNames.size(); ++i) {
-    if (symbolKinds[i] != SymbolKind::Variable) continue;
-    const std::string_view name = symbolNames[i];
-    const std::string_view separator = systemFlags[i] != 0 ? " = c:" : " = ";
-    // Only a long name needs the value's exact length.
-    const std::size_t valueLength =
-        name.size() + separator.size() + kLongestValue > ConfigFileReader::kLongestLine
-            ? FormatStateValue(*symbolValues[i].cell, number).size()
-            : kLongestValue;
-    // The value text itself always reads back: digits, "-", ".", "inf" or "nan".
-    const StateFailureKind problem = Unreadable(name, separator, {}, valueLength);
-    if (problem != StateFailureKind::None) return refuse(StateEntry::Variable, name, problem);
-  }
-  for (const auto& [name, body] : macros) {
+  const bool variablesFit =
+      engine.ForEachVariable([&](std::string_view name, double value, bool system) {
+        const std::string_view separator = system ? " = c:" : " = ";
+        // Only a long name needs the value's exact length.
+        const std::size_t valueLength =
+            name.size() + separator.size() + kLongestValue > ConfigFileReader::kLongestLine
+                ? FormatStateValue(value, number).size()
+                : kLongestValue;
+        // The value text itself always reads back: digits, "-", ".", "inf" or "nan".
+        const StateFailureKind problem = Unreadable(name, separator, {}, valueLength);
+        return problem == StateFailureKind::None || refuse(StateEntry::Variable, name, problem);
+      });
+  return variablesFit && engine.ForEachMacro([&](std::string_view name, std::string_view body) {
     const StateFailureKind problem = Unreadable(name, " = ", body, body.size());
-    if (problem != StateFailureKind::None) return refuse(StateEntry::Macro, name, problem);
-  }
+    return problem == StateFailureKind::None || refuse(StateEntry::Macro, name, problem);
+  });
+}
 
+// Hands the file's text to `out`, which has Put(text) and Ok(), until Ok() turns false.
+template <typename Out>
+void WriteText(const MathEngine& engine, Out& out) {
+  out.Put("[Allgemein]");
+  out.Put(kLineEnd);
+  out.Put("Version = ");
+  out.Put(kOldestVersion);
+  out.Put(kLineEnd);
+  out.Put(kLineEnd);
+  out.Put("[Variablen]");
+  out.Put(kLineEnd);
+  char number[kFixedNumberSize];
+  engine.ForEachVariable([&](std::string_view name, double value, bool system) {
+    out.Put(name);
+    out.Put(system ? " = c:" : " = ");
+    out.Put(FormatStateValue(value, number));
+    out.Put(kLineEnd);
+    return out.Ok();
+  });
+  out.Put(kLineEnd);
+  out.Put("[Makros]");
+  out.Put(kLineEnd);
+  engine.ForEachMacro([&](std::string_view name, std::string_view body) {
+    out.Put(name);
+    out.Put(" = ");
+    out.Put(body);
+    out.Put(kLineEnd);
+    return out.Ok();
+  });
+}
+
+// Gathers the text in blocks for a sink, so that the sink is not called for every piece.
+class BlockWriter {
+ public:
+  explicit BlockWriter(StateSink& sink) : sink(sink) {}
+
+  void Put(std::string_view text) {
+    if (!Ok()) return;
+    block.append(text);
+    if (block.size() >= kBlockSize) Flush();
+  }
+  bool Ok() const { return !failure.Failed(); }
+  bool Flush() {
+    if (Ok() && !block.empty() && !sink.Write(block, failure) && !failure.Failed()) {
+      failure.kind = StateFailureKind::WriteError;
+    }
+    block.clear();
+    return Ok();
+  }
+  const StateFailure& Failure() const { return failure; }
+
+ private:
+  static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
+
+  StateSink& sink;
+  std::string block;
+  StateFailure failure;
+};
+
+}  // namespace
+
+bool SaveState(const MathEngine& engine, StateSink& sink, StateFailure* failure) {
+  // A file that would not load back as this state is not written at all.
+  if (!CheckEntries(engine, failure)) return false;
+  BlockWriter out(sink);
+  WriteText(engine, out);
+  if (!out.Flush()) return Fail(failure, out.Failure());
+  if (failure != nullptr) *failure = {};
+  return true;
+}
+
+bool SaveState(const MathEngine& engine, const std::string& path, StateFailure* failure) {
+  // Refused before the file is opened, so that the old one stays.
+  if (!CheckEntries(engine, failure)) return false;
   SafeFileWriter out;
   if (out.Open(path)) {
-    out.Put("[Allgemein]");
-    out.Put(kLineEnd);
-    out.Put("Version = ");
-    out.Put(kOldestVersion);
-    out.Put(kLineEnd);
-    out.Put(kLineEnd);
-    out.Put("[Variablen]");
-    out.Put(kLineEnd);
-    for (std::size_t i = 0; i < symbolNames.size() && out.Ok(); ++i) {
-      if (symbolKinds[i] != SymbolKind::Variable) continue;
-      out.Put(symbolNames[i]);
-      out.Put(systemFlags[i] != 0 ? " = c:" : " = ");
-      out.Put(FormatStateValue(*symbolValues[i].cell, number));
-      out.Put(kLineEnd);
-    }
-    out.Put(kLineEnd);
-    out.Put("[Makros]");
-    out.Put(kLineEnd);
-    for (auto it = macros.begin(); it != macros.end() && out.Ok(); ++it) {
-      out.Put(it->first);
-      out.Put(" = ");
-      out.Put(it->second);
-      out.Put(kLineEnd);
-    }
+    WriteText(engine, out);
     if (out.Commit()) {
       if (failure != nullptr) *failure = {};
       return true;
@@ -320,13 +299,18 @@ bool MathEngine::SaveState(const std::string& path, StateFailure* failure) const
   return Fail(failure, out.Failure());
 }
 
-bool MathEngine::LoadState(const std::string& path, StateFailure* failure) {
+namespace {
+
+// Reads the file with `read`, which hands it to a ConfigFileReader, and replaces the engine's
+// state with what it gives.
+template <typename Read>
+bool Load(MathEngine& engine, StateFailure* failure, const Read& read) {
   if (failure != nullptr) *failure = {};
-  ConfigFileReader reader(traceSink);
+  ConfigFileReader reader(engine.GetTraceSink());
   StateCollector collected;
   // A file whose entries do not fit in memory fails as a file that cannot be read.
   try {
-    if (!reader.Read(path, collected)) return Fail(failure, reader.Failure());
+    if (!read(reader, collected)) return Fail(failure, reader.Failure());
   } catch (const std::bad_alloc&) {
     StateFailure outOfMemory;
     outOfMemory.kind = StateFailureKind::OutOfMemory;
@@ -348,27 +332,23 @@ bool MathEngine::LoadState(const std::string& path, StateFailure* failure) {
   // up; a file that loaded then, through a later [Allgemein], still passes over that section.
   if (reader.MarkedFirstHeader() && collected.generalSection != 0) collected.ForgetSection(0);
 
-  // From here on the load replaces everything and cannot fail. The observer hears of it once
-  // per kind, at the end, however many names come and go.
-  struct Quiet {
-    NameObserver*& observer;
-    NameObserver* const saved = std::exchange(observer, nullptr);
-    ~Quiet() {
-      observer = saved;
-      if (observer == nullptr) return;
-      observer->NamesReplaced(NameKind::Variable);
-      observer->NamesReplaced(NameKind::Macro);
-    }
-  } quiet{nameObserver};
-  RemoveAllVariables();
-  macros.clear();
-
-  // A name that is taken, by a function or an earlier line, keeps what it has.
-  for (const auto& variable : collected.variables) {
-    DefineVariable(variable.name, variable.value, variable.system);
-  }
-  for (const auto& [name, body] : collected.macros) macros.insert_or_assign(name, body);
+  // From here on the load replaces everything and cannot fail.
+  engine.ReplaceState(std::move(collected.state));
   return true;
+}
+
+}  // namespace
+
+bool LoadState(MathEngine& engine, ConfigFileReader::Source& source, StateFailure* failure) {
+  return Load(engine, failure, [&source](ConfigFileReader& reader, StateCollector& collected) {
+    return reader.Read(source, collected);
+  });
+}
+
+bool LoadState(MathEngine& engine, const std::string& path, StateFailure* failure) {
+  return Load(engine, failure, [&path](ConfigFileReader& reader, StateCollector& collected) {
+    return reader.Read(path, collected);
+  });
 }
 
 }  // namespace termulo

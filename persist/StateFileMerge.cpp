@@ -11,6 +11,7 @@
 
 #include "AtofEmulation.h"
 #include "ConfigFileReader.h"
+#include "SavedLine.h"
 #include "StateValue.h"
 #include "WhiteSpace.h"
 
@@ -159,29 +160,6 @@ bool CheckVersion(const std::vector<Line>& lines, int general, StateFailure& fai
   return false;
 }
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
-
-bool TrimmedAtAnEnd(std::string_view text) {
-  return !text.empty() && (IsWhiteSpace(text.front()) || IsWhiteSpace(text.back()));
-}
-
-// Why the line `name separator value` would not load back as that name and value, or nothing.
-StateFailureKind Unreadable(std::string_view name, std::string_view separator,
-                            std::string_view value) {
-  if (HasLineBreak(name)) return StateFailureKind::NameHasLineBreak;
-  if (HasLineBreak(value)) return StateFailureKind::BodyHasLineBreak;
-  if (name.find('[') != name.npos) return StateFailureKind::NameHasBracket;
-  if (value.find('[') != value.npos) return StateFailureKind::BodyHasBracket;
-  if (name.size() + separator.size() + value.size() > ConfigFileReader::kLongestLine) {
-    return StateFailureKind::LineTooLong;
-  }
-  if (name.find('=') != name.npos) return StateFailureKind::NameHasEquals;
-  if (TrimmedAtAnEnd(name)) return StateFailureKind::NameEdgeWhiteSpace;
-  if (TrimmedAtAnEnd(value)) return StateFailureKind::BodyEdgeWhiteSpace;
-  if (IsComment(name)) return StateFailureKind::NameBeginsWithSemicolon;
-  return StateFailureKind::None;
-}
-
 // Keeps why `name` of `entry` would not load back in `failure`; false, for the caller to return.
 bool Refuse(StateEntry entry, std::string_view name, StateFailureKind kind, StateFailure& failure) {
   failure = {};
@@ -295,7 +273,7 @@ bool MergeStateFile(std::string_view current, const StateChanges& changes, std::
                                       StateFailure& why) {
     const std::string_view separator = variable.system ? " = c:" : " = ";
     const std::string_view value = FormatStateValue(variable.value, number);
-    const StateFailureKind problem = Unreadable(variable.name, separator, value);
+    const StateFailureKind problem = Unreadable(variable.name, separator, value, value.size());
     if (problem != StateFailureKind::None) {
       return Refuse(StateEntry::Variable, variable.name, problem, why);
     }
@@ -304,7 +282,7 @@ bool MergeStateFile(std::string_view current, const StateChanges& changes, std::
   };
   const auto macroLine = [](const StateChanges::Macro& macro, std::string& line,
                             StateFailure& why) {
-    const StateFailureKind problem = Unreadable(macro.name, " = ", macro.body);
+    const StateFailureKind problem = Unreadable(macro.name, " = ", macro.body, macro.body.size());
     if (problem != StateFailureKind::None)
       return Refuse(StateEntry::Macro, macro.name, problem, why);
     line.append(macro.name).append(" = ").append(macro.body);

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "AtofEmulation.h"
-#include "DecimalText.h"
+#include "termulo/DecimalText.h"
 
 namespace termulo {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "Numbers.h"
+#include "termulo/NumberText.h"
 
 namespace termulo {
 

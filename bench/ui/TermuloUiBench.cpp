@@ -16,9 +16,10 @@
 #include <memory>
 #include <string>
 
-#include "MathEngine.h"
+#include "EngineState.h"
 #include "TermuloDlg.h"
 #include "UserPrompts.h"
+#include "termulo/MathEngine.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ const QString& LargeStateFile() {
       engine.DefineMacro("#m" + std::to_string(index * 7919 % kStateMacros), "x*2+1");
     }
     const QString file = folder.filePath(QStringLiteral("large.tul"));
-    return engine.SaveState(file.toStdString()) ? file : QString();
+    return SaveState(engine, file.toStdString()) ? file : QString();
   }();
   return path;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineState.h"
 #include "FakeView.h"
 #include "ScratchFolder.h"
 #include "TermuloDlgPresenter.h"
@@ -75,7 +76,7 @@ class TermuloDlgPresenterTest : public ::testing::Test {
     MathEngine engine;
     std::string shown;
     for (const std::string& line : lines) EXPECT_TRUE(engine.CalculateForDisplay(line, shown));
-    EXPECT_TRUE(engine.SaveState(path));
+    EXPECT_TRUE(SaveState(engine, path));
     return path;
   }
 

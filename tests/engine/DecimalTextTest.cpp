@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "DecimalText.h"
+#include "termulo/DecimalText.h"
 
 namespace termulo::decimal {
 namespace {

@@ -122,7 +122,7 @@ TEST(LexerTest, DefDeclaresAsItIsRead) {
   EXPECT_EQ(engine.GetSymbolKind("2a"), SymbolKind::Variable);
   EXPECT_EQ(names.Of(NameKind::Variable),
             (std::vector<std::string>{"2a", "a", "b", "c", "d", "f", "g", "h", "k1"}));
-  EXPECT_EQ(engine.SymbolCount(), 30u);
+  EXPECT_EQ(EngineInternals::SymbolCount(engine), 30u);
 
   // The declaration stays when the rest of the statement fails.
   const Outcome failed = Evaluate(engine, "def m = 3 +");
@@ -152,7 +152,7 @@ TEST(LexerTest, DefRefusals) {
     EXPECT_EQ(outcome.status, c.status);
   });
   EXPECT_EQ(VariableValue(engine, "a"), 1.0);
-  EXPECT_EQ(engine.SymbolCount(), 22u);
+  EXPECT_EQ(EngineInternals::SymbolCount(engine), 22u);
   // A refused def leaves no declaration pending for the next name.
   const Outcome next = Evaluate(engine, "def a; a");
   EXPECT_EQ(next.status, StatusAlreadyDefined);
@@ -179,7 +179,7 @@ TEST(LexerTest, UndefRemovesAsItIsReadAndReadsAsZero) {
   EXPECT_EQ(engine.GetSymbolKind("2c"), SymbolKind::None);
   EXPECT_TRUE(names.Of(NameKind::Variable).empty());
   EXPECT_EQ(names.unknownRemoved, 0);
-  EXPECT_EQ(engine.SymbolCount(), 21u);
+  EXPECT_EQ(EngineInternals::SymbolCount(engine), 21u);
 
   struct Case {
     const char* line;
@@ -196,7 +196,7 @@ TEST(LexerTest, UndefRemovesAsItIsReadAndReadsAsZero) {
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.status, c.status);
   });
-  EXPECT_EQ(engine.SymbolCount(), 21u);
+  EXPECT_EQ(EngineInternals::SymbolCount(engine), 21u);
 
   // The removal stays when the statement fails afterwards.
   ASSERT_TRUE(Evaluate(engine, "def z = 1").ok);
@@ -240,7 +240,7 @@ TEST(LexerTest, NamesUpTo255Characters) {
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.status, StatusNameTooLong);
   }
-  EXPECT_EQ(engine.SymbolCount(), 22u);
+  EXPECT_EQ(EngineInternals::SymbolCount(engine), 22u);
   // A following def is not left pending.
   EXPECT_TRUE(Evaluate(engine, "def q = 1; q").ok);
 

@@ -186,28 +186,28 @@ TEST(MacroTest, BodyWithStatisticsCall) {
 TEST(MacroTest, DirectCallsOfThePass) {
   MathEngine engine;
   std::string statement = " \t def #q = 9 \t ";
-  EXPECT_TRUE(engine.ProcessMacroStatement(statement));
+  EXPECT_TRUE(EngineInternals::ProcessMacroStatement(engine, statement));
   EXPECT_EQ(statement, "0");
   EXPECT_EQ(Body(engine, "#q"), "9");
 
   std::string line = "a;#q;;b; ";
-  EXPECT_TRUE(engine.ExpandMacros(line));
+  EXPECT_TRUE(EngineInternals::ExpandMacros(engine, line));
   EXPECT_EQ(line, "a;9;;b;");
 
   line = "1;#q;#none";
-  EXPECT_FALSE(engine.ExpandMacros(line));
+  EXPECT_FALSE(EngineInternals::ExpandMacros(engine, line));
   EXPECT_EQ(line, "1;#q;#none");
   EXPECT_EQ(engine.GetStatusText(), StatusMacroUndefined);
 
   line = " 1 + 2 ";
-  EXPECT_TRUE(engine.ExpandMacros(line));
+  EXPECT_TRUE(EngineInternals::ExpandMacros(engine, line));
   EXPECT_EQ(line, " 1 + 2 ");
 }
 
 // A line may grow through its macros to kMaxExpandedLine characters and no further; past that
 // it fails in the macro pass, before the expansion is built, and the engine goes on.
 TEST(MacroTest, ExpandedLinesAreBounded) {
-  constexpr std::size_t kLimit = MathEngine::kMaxExpandedLine;
+  constexpr std::size_t kLimit = EngineInternals::kMaxExpandedLine;
   MathEngine engine;
   // 1023 characters, 512 ones.
   ASSERT_TRUE(Evaluate(engine, "def #m = " + Repeat("1+", 511) + "1; def #empty").ok);
@@ -250,7 +250,7 @@ TEST(MacroTest, ExpandedLinesAreBounded) {
   EXPECT_EQ(Evaluate(engine, "#m").value, 512.0);
 
   std::string statement = uses + "+1";
-  EXPECT_FALSE(engine.ProcessMacroStatement(statement));
+  EXPECT_FALSE(EngineInternals::ProcessMacroStatement(engine, statement));
   EXPECT_EQ(engine.GetStatusText(), StatusMacroSyntaxError);
 }
 

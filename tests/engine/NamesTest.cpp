@@ -1,6 +1,7 @@
 // The names the engine reports to a front end: the listing of each kind and the observer that
 // hears of every change.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -113,6 +114,47 @@ TEST(NamesTest, RemovalIsByExactName) {
   ASSERT_TRUE(Evaluate(engine, "def #m = 1; def #M = 2; undef #M").ok);
   EXPECT_EQ(engine.Names(NameKind::Macro), (Names{"#m"}));
   EXPECT_EQ(observer.events, (Names{"+m #m", "+m #M", "-m #M"}));
+}
+
+// The variables and macros as a whole: walked in the order of the listings, and replaced at once
+// with what the observer hears as one change per kind.
+TEST(NamesTest, SnapshotWalksAndReplacesVariablesAndMacros) {
+  MathEngine engine;
+  ASSERT_TRUE(
+      Evaluate(engine, "def b = 2; def a = -1.5; undef b; def c; def #z = 1; def #y = c").ok);
+  std::vector<std::string> walked;
+  EXPECT_TRUE(engine.ForEachVariable([&](std::string_view name, double value, bool system) {
+    walked.push_back(std::string(name) + "=" + std::to_string(value) + (system ? " c" : ""));
+    return true;
+  }));
+  EXPECT_EQ(walked, (Names{"pi=3.141593 c", "e=2.718282 c", "a=-1.500000", "c=0.000000"}));
+  walked.clear();
+  EXPECT_TRUE(engine.ForEachMacro([&](std::string_view name, std::string_view body) {
+    walked.push_back(std::string(name) + "=" + std::string(body));
+    return true;
+  }));
+  EXPECT_EQ(walked, (Names{"#y=c", "#z=1"}));
+  // A visit that says stop ends the walk.
+  int visits = 0;
+  EXPECT_FALSE(
+      engine.ForEachVariable([&](std::string_view, double, bool) { return ++visits < 2; }));
+  EXPECT_EQ(visits, 2);
+
+  RecordingObserver observer;
+  engine.SetNameObserver(&observer);
+  termulo::EngineSnapshot snapshot;
+  // A function's name and a repeated name are passed over; the constants go unless given.
+  snapshot.variables = {{"x", 4, false}, {"sin", 1, false}, {"k", 2, true}, {"x", 5, false}};
+  snapshot.macros = {{"#q", "x+1"}, {"#p", "k"}};
+  engine.ReplaceState(std::move(snapshot));
+  EXPECT_EQ(observer.events, (Names{"*v", "*m"}));
+  EXPECT_EQ(engine.Names(NameKind::Variable), (Names{"x", "k"}));
+  EXPECT_EQ(engine.Names(NameKind::Macro), (Names{"#p", "#q"}));
+  EXPECT_EQ(engine.GetSymbolKind("sin"), termulo::SymbolKind::Function);
+  const Outcome result = Evaluate(engine, "(#q) * k");
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.value, 10);
+  EXPECT_FALSE(Evaluate(engine, "undef k").ok);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(ResultAndTraceTest, ValueFormats) {
     MathEngine engine;
     TraceRecorder trace;
     engine.SetTraceSink(trace.Sink());
-    engine.SetResult(value);
+    EngineInternals::SetResult(engine, value);
     EXPECT_TRUE(SameDouble(engine.GetResult(), value));
     EXPECT_EQ(trace.Lines(), Lines{ResultTrace(value, "")});
   }

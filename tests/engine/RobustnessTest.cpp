@@ -66,7 +66,7 @@ TEST(RobustnessTest, RemovalWhileTheStatementRefersToTheVariable) {
   outcome = Evaluate(engine, line);
   EXPECT_TRUE(outcome.ok);
   EXPECT_EQ(outcome.value, 199.0);
-  EXPECT_EQ(engine.SymbolCount(), 22u);
+  EXPECT_EQ(EngineInternals::SymbolCount(engine), 22u);
 }
 
 // The parser stack holds 10000 entries; deeper nesting fails cleanly without a status code.

@@ -43,7 +43,7 @@ TEST(StatisticsTest, ValuesEnterTheLineWithSixDigits) {
   ForEachCase(cases, &Case::typed, [&](const Case& c) {
     std::string line = c.typed;
     double scratch = 0;
-    EXPECT_TRUE(engine.ApplyStatistics(line, scratch));
+    EXPECT_TRUE(EngineInternals::ApplyStatistics(engine, line, scratch));
     EXPECT_EQ(line, c.rewritten);
   });
 }
@@ -163,16 +163,16 @@ TEST(StatisticsTest, ParsedCall) {
   };
   ForEachCase(cases, &Case::line, [&](const Case& c) {
     StatisticsCall call;
-    ASSERT_TRUE(MathEngine::ParseStatisticsCall(c.line, call));
+    ASSERT_TRUE(EngineInternals::ParseStatisticsCall(c.line, call));
     EXPECT_EQ(call.kind, c.kind);
     EXPECT_EQ(call.numbers, c.numbers);
     EXPECT_EQ(call.start, c.start);
     EXPECT_EQ(call.length, c.length);
   });
   StatisticsCall call;
-  EXPECT_FALSE(MathEngine::ParseStatisticsCall("1 + 2", call));
-  EXPECT_FALSE(MathEngine::ParseStatisticsCall("@miw", call));
-  EXPECT_FALSE(MathEngine::ParseStatisticsCall("@stw 1 a", call));
+  EXPECT_FALSE(EngineInternals::ParseStatisticsCall("1 + 2", call));
+  EXPECT_FALSE(EngineInternals::ParseStatisticsCall("@miw", call));
+  EXPECT_FALSE(EngineInternals::ParseStatisticsCall("@stw 1 a", call));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ std::vector<std::string> TableNames(const MathEngine& engine, NameKind kind) {
 
 TEST(SymbolStoreTest, FreshEngineHoldsConstantsThenFunctionsInOrder) {
   MathEngine engine;
-  EXPECT_EQ(engine.SymbolCount(), 21u);
+  EXPECT_EQ(EngineInternals::SymbolCount(engine), 21u);
   EXPECT_EQ(TableNames(engine, NameKind::Variable), (std::vector<std::string>{"pi", "e"}));
   EXPECT_EQ(TableNames(engine, NameKind::Function), kFunctionOrder);
 
@@ -50,9 +50,9 @@ TEST(SymbolStoreTest, TakenNamesAreRefusedWithoutChange) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(engine.DefineVariable(name, 1.0, false));
   }
-  EXPECT_FALSE(engine.RegisterFunction("pi", [](double x) { return x; }));
-  EXPECT_FALSE(engine.RegisterFunction("sin", [](double x) { return x; }));
-  EXPECT_EQ(engine.SymbolCount(), 21u);
+  EXPECT_FALSE(EngineInternals::RegisterFunction(engine, "pi", [](double x) { return x; }));
+  EXPECT_FALSE(EngineInternals::RegisterFunction(engine, "sin", [](double x) { return x; }));
+  EXPECT_EQ(EngineInternals::SymbolCount(engine), 21u);
   EXPECT_TRUE(names.Of(NameKind::Variable).empty());
   EXPECT_TRUE(names.Of(NameKind::Function).empty());
   EXPECT_EQ(VariableValue(engine, "pi"), kPi);
@@ -62,7 +62,7 @@ TEST(SymbolStoreTest, VariableKeepsItsCellWhileTheTableGrows) {
   MathEngine engine;
   NameRecorder names(engine);
   ASSERT_TRUE(engine.DefineVariable("x", 2.0, false));
-  EXPECT_EQ(engine.SymbolCount(), 22u);
+  EXPECT_EQ(EngineInternals::SymbolCount(engine), 22u);
   EXPECT_EQ(TableNames(engine, NameKind::Variable).back(), "x");
   EXPECT_EQ(names.Of(NameKind::Variable), std::vector<std::string>{"x"});
   EXPECT_FALSE(engine.DefineVariable("x", 5.0, false));
@@ -138,7 +138,7 @@ TEST(SymbolStoreTest, NamesCompareByteForByte) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(engine.DefineVariable(name, 1.0, false));
   }
-  EXPECT_EQ(engine.SymbolCount(), 27u);
+  EXPECT_EQ(EngineInternals::SymbolCount(engine), 27u);
   EXPECT_TRUE(engine.DefineVariable(std::string("nul\0a", 5), 4.0, false));
   EXPECT_TRUE(engine.DefineVariable(std::string("nul\0b", 5), 5.0, false));
   EXPECT_EQ(VariableValue(engine, std::string("nul\0a", 5)), 4.0);
@@ -154,7 +154,7 @@ TEST(SymbolStoreTest, RemovalMovesLaterEntriesDownAndKeepsLookupsRight) {
 
   EXPECT_TRUE(engine.RemoveSymbol("b"));
   EXPECT_FALSE(engine.RemoveSymbol("b"));
-  EXPECT_EQ(engine.SymbolCount(), 24u);
+  EXPECT_EQ(EngineInternals::SymbolCount(engine), 24u);
   EXPECT_EQ(TableNames(engine, NameKind::Variable),
             (std::vector<std::string>{"pi", "e", "a", "c", "d"}));
   EXPECT_EQ(names.Of(NameKind::Variable), (std::vector<std::string>{"a", "c", "d"}));
@@ -179,7 +179,7 @@ TEST(SymbolStoreTest, RemovalMovesLaterEntriesDownAndKeepsLookupsRight) {
   EXPECT_EQ(*target.cell, 3.0);
 
   EXPECT_FALSE(engine.RemoveSymbol("nosuch"));
-  EXPECT_EQ(engine.SymbolCount(), 25u);
+  EXPECT_EQ(EngineInternals::SymbolCount(engine), 25u);
 }
 
 TEST(SymbolStoreTest, ManyDefinitionsAndRemovalsKeepEveryNameOnItsOwnCell) {
@@ -198,7 +198,7 @@ TEST(SymbolStoreTest, ManyDefinitionsAndRemovalsKeepEveryNameOnItsOwnCell) {
       EXPECT_EQ(VariableValue(engine, name), i);
     }
   }
-  EXPECT_EQ(engine.SymbolCount(), 21u + 300 - 100 + 50);
+  EXPECT_EQ(EngineInternals::SymbolCount(engine), 21u + 300 - 100 + 50);
   EXPECT_EQ(engine.GetSymbolKind("sqrt"), SymbolKind::Function);
 }
 
@@ -235,7 +235,7 @@ TEST(SymbolStoreTest, RemovalsKeepTheOrderOfEverythingElse) {
       }
       ASSERT_EQ(TableNames(engine, NameKind::Variable), expected);
       ASSERT_EQ(TableNames(engine, NameKind::Function), kFunctionOrder);
-      ASSERT_EQ(engine.SymbolCount(), expected.size() + kFunctionOrder.size());
+      ASSERT_EQ(EngineInternals::SymbolCount(engine), expected.size() + kFunctionOrder.size());
       for (const std::string& name : expected) {
         if (name == "pi" || name == "e") continue;
         ASSERT_EQ(VariableValue(engine, name), static_cast<double>(name.size()));
@@ -258,7 +258,7 @@ TEST(SymbolStoreTest, MacrosAreDefinedReplacedAndRemoved) {
   std::string body;
   ASSERT_TRUE(engine.LookupMacro("#m", kind, body));
   EXPECT_EQ(body, "2");
-  EXPECT_EQ(engine.SymbolCount(), 21u);
+  EXPECT_EQ(EngineInternals::SymbolCount(engine), 21u);
 
   EXPECT_TRUE(engine.RemoveSymbol("#m"));
   EXPECT_TRUE(names.Of(NameKind::Macro).empty());
@@ -286,7 +286,7 @@ TEST(SymbolStoreTest, DestructionTracesSymbolsAndAdaptersUsed) {
     ASSERT_FALSE(Evaluate(engine, "nosuch").ok);
     ASSERT_FALSE(Evaluate(engine, "pi = 3").ok);
     ASSERT_TRUE(Evaluate(engine, "undef b").ok);
-    EXPECT_EQ(engine.AdaptersUsed(), 7);
+    EXPECT_EQ(EngineInternals::AdaptersUsed(engine), 7);
     engine.SetTraceSink(trace.Sink());
   }
   EXPECT_EQ(trace.Lines(),
@@ -301,7 +301,7 @@ TEST(SymbolStoreTest, AdaptersOfManyLinesAreCountedOverTheEngineLife) {
     ASSERT_TRUE(Evaluate(engine, "x = x + 1 + sin(0)").ok);
   }
   EXPECT_EQ(VariableValue(engine, "x"), 10001.0);
-  EXPECT_EQ(engine.AdaptersUsed(), 1 + 3 * 10000);
+  EXPECT_EQ(EngineInternals::AdaptersUsed(engine), 1 + 3 * 10000);
 }
 
 }  // namespace

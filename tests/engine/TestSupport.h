@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "CaseTable.h"
-#include "MathEngine.h"
+#include "EngineInternals.h"
 #include "NameRecorder.h"
+#include "termulo/MathEngine.h"
 
 namespace termulo_test {
 
+using termulo::EngineInternals;
 using termulo::MathEngine;
 using termulo::NameKind;
 using termulo::StatusOk;

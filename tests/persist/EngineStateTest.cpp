@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -16,12 +17,14 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
+#include "EngineState.h"
 #include "FailureDescription.h"
-#include "MathEngine.h"
 #include "NameRecorder.h"
 #include "ScratchFolder.h"
+#include "termulo/MathEngine.h"
 #if !defined(_WIN32)
 #include "ChildProcess.h"
 #include "OrdinaryUser.h"
@@ -67,6 +70,12 @@ struct Variable {
   bool system = false;
 };
 
+// The symbols of the table: the variables and the functions, without the language's six other
+// names that the function listing ends with.
+std::size_t TableSize(const MathEngine& engine) {
+  return engine.Names(NameKind::Variable).size() + engine.Names(NameKind::Function).size() - 6;
+}
+
 Variable Lookup(const MathEngine& engine, std::string_view name) {
   Variable variable;
   SymbolTarget target;
@@ -82,14 +91,14 @@ class EngineStateTest : public ::testing::Test {
   // The bytes SaveState writes for `engine`.
   std::string Saved(const MathEngine& engine) {
     const std::string path = folder.Path("saved.tul");
-    EXPECT_TRUE(engine.SaveState(path));
+    EXPECT_TRUE(SaveState(engine, path));
     return ReadBytes(path);
   }
 
   bool Load(MathEngine& engine, std::string_view content) {
     const std::string path = folder.Path("load.tul");
     EXPECT_TRUE(WriteBytes(path, content));
-    return engine.LoadState(path);
+    return LoadState(engine, path);
   }
 
   // An engine with a variable and a macro, whose names `names` has from the start.
@@ -119,7 +128,7 @@ TEST_F(EngineStateTest, TheExampleLoadsCalculatesAndSavesAlike) {
   MathEngine engine;
   NameRecorder names(engine);
   Populate(engine, names);
-  ASSERT_TRUE(engine.LoadState(kGoldenExample));
+  ASSERT_TRUE(LoadState(engine, kGoldenExample));
 
   double value = 0;
   EXPECT_TRUE(Calc(engine, "#h*4", &value));
@@ -139,7 +148,7 @@ TEST_F(EngineStateTest, LoadTracesTheDumpOfTheFile) {
   MathEngine engine;
   std::string trace;
   engine.SetTraceSink([&trace](std::string_view text) { trace += text; });
-  ASSERT_TRUE(engine.LoadState(kGoldenExample));
+  ASSERT_TRUE(LoadState(engine, kGoldenExample));
   engine.SetTraceSink({});
   EXPECT_EQ(trace,
             "\r\n[Allgemein]\r\n  Version = 0.52\r\n[Variablen]\r\n  pi = c:3.141592653589793\r\n"
@@ -190,7 +199,7 @@ TEST_F(EngineStateTest, ValuesRoundTripAsPrintfWritesThemOrExactly) {
     EXPECT_NE(saved.find("\r\r\nv = " + text + "\r\r\n"), std::string::npos) << saved;
 
     MathEngine loaded;
-    ASSERT_TRUE(loaded.LoadState(folder.Path("saved.tul")));
+    ASSERT_TRUE(LoadState(loaded, folder.Path("saved.tul")));
     EXPECT_TRUE(SameValue(Lookup(loaded, "v").value, c.loaded));
     EXPECT_EQ(Saved(loaded), saved);
   }
@@ -309,7 +318,7 @@ TEST_F(EngineStateTest, AFileThatCannotBeReadChangesNothing) {
     NameRecorder names(engine);
     Populate(engine, names);
     const std::string before = Saved(engine);
-    EXPECT_FALSE(engine.LoadState(path));
+    EXPECT_FALSE(LoadState(engine, path));
     EXPECT_EQ(Saved(engine), before);
     EXPECT_EQ(names.Of(NameKind::Variable), (std::vector<std::string>{"e", "old", "pi"}));
     EXPECT_EQ(names.Of(NameKind::Macro), std::vector<std::string>{"#old"});
@@ -331,7 +340,7 @@ TEST_F(EngineStateTest, LoadReplacesVariablesAndMacrosWithTheLastSectionsOfTheFi
             (std::vector<std::string>{"a", "b", "pi", "weird name!", "x"}));
   // Each name once, however many lines the file gives it.
   EXPECT_EQ(names.Of(NameKind::Macro), (std::vector<std::string>{"#m", "nohash"}));
-  EXPECT_EQ(engine.SymbolCount(), 19u + 5u);
+  EXPECT_EQ(TableSize(engine), 19u + 5u);
   const struct {
     const char* name;
     double value;
@@ -447,7 +456,7 @@ TEST_F(EngineStateTest, AFileWithTheVersionOnlyLeavesNoVariablesAtAll) {
   NameRecorder names(engine);
   Populate(engine, names);
   ASSERT_TRUE(Load(engine, "[Allgemein]\nVersion = 0.52\n"));
-  EXPECT_EQ(engine.SymbolCount(), 19u);
+  EXPECT_EQ(TableSize(engine), 19u);
   EXPECT_EQ(engine.GetSymbolKind("pi"), SymbolKind::None);
   EXPECT_TRUE(names.Of(NameKind::Variable).empty());
   EXPECT_TRUE(names.Of(NameKind::Macro).empty());
@@ -468,7 +477,7 @@ TEST_F(EngineStateTest, AFailedSaveLeavesTheFolderAsItWas) {
   const std::vector<std::string> before = folder.Snapshot();
   for (const char* name : names) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(engine.SaveState(folder.Path(name)));
+    EXPECT_FALSE(SaveState(engine, folder.Path(name)));
     EXPECT_EQ(folder.Snapshot(), before);
   }
 }
@@ -498,7 +507,7 @@ TEST_F(EngineStateTest, AWriteThatFailsPartWayKeepsTheOldFile) {
       signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{c.limit, c.limit};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-      return engine.SaveState(path) ? 0 : 1;
+      return SaveState(engine, path) ? 0 : 1;
     });
     ASSERT_TRUE(child.exited) << child.Describe();
     EXPECT_EQ(child.code, c.saves ? 0 : 1);
@@ -520,7 +529,7 @@ TEST_F(EngineStateTest, AFileTheCallerMayNotWriteIsNotReplaced) {
   ASSERT_EQ(chmod(folder.Path("").c_str(), 0777), 0);
   const std::vector<std::string> before = folder.Snapshot();
 
-  const ChildResult child = RunAsOrdinaryUser([&](int) { return engine.SaveState(path) ? 0 : 1; });
+  const ChildResult child = RunAsOrdinaryUser([&](int) { return SaveState(engine, path) ? 0 : 1; });
   ASSERT_TRUE(child.exited) << child.Describe();
   EXPECT_EQ(child.code, 1);
   EXPECT_EQ(folder.Snapshot(), before);
@@ -537,7 +546,7 @@ TEST_F(EngineStateTest, ASaveReplacesTheFileALinkPointsAtAndKeepsItsPermissions)
   ASSERT_EQ(chmod(real.c_str(), 0640), 0);
   std::filesystem::create_symlink(real, link);
 
-  ASSERT_TRUE(engine.SaveState(link));
+  ASSERT_TRUE(SaveState(engine, link));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(ReadBytes(real), Saved(engine));
   struct stat info {};
@@ -547,7 +556,7 @@ TEST_F(EngineStateTest, ASaveReplacesTheFileALinkPointsAtAndKeepsItsPermissions)
   // A new file gets the permissions any new file gets.
   const mode_t previous = umask(027);
   const std::string created = folder.Path("new.tul");
-  const bool saved = engine.SaveState(created);
+  const bool saved = SaveState(engine, created);
   umask(previous);
   ASSERT_TRUE(saved);
   ASSERT_EQ(stat(created.c_str(), &info), 0);
@@ -630,16 +639,23 @@ TEST_F(EngineStateTest, ASaveThatWouldNotLoadBackWritesNothing) {
     }
     const std::vector<std::string> before = folder.Snapshot();
     StateFailure failure;
-    const bool saved = engine.SaveState(path, &failure);
+    const bool saved = SaveState(engine, path, &failure);
     EXPECT_EQ(saved, c.reason.empty());
+    // A sink is refused alike, and gets no byte of a refused save.
+    StringSink sink;
+    StateFailure sinkFailure;
+    EXPECT_EQ(SaveState(engine, sink, &sinkFailure), saved);
+    EXPECT_EQ(Described(sinkFailure), Described(failure));
     if (!saved) {
       EXPECT_EQ(Described(failure), c.reason);
       EXPECT_EQ(folder.Snapshot(), before);
+      EXPECT_EQ(sink.bytes, "");
       continue;
     }
+    EXPECT_EQ(sink.bytes, ReadBytes(path));
     MathEngine loaded;
     StateFailure loadFailure;
-    ASSERT_TRUE(loaded.LoadState(path, &loadFailure)) << Described(loadFailure);
+    ASSERT_TRUE(LoadState(loaded, path, &loadFailure)) << Described(loadFailure);
     const std::string written = ReadBytes(path);
     EXPECT_EQ(Saved(loaded), written);
   }
@@ -698,7 +714,7 @@ TEST_F(EngineStateTest, WhatASaveWritesLoadsBackAsTheSameState) {
     const std::string old = "[Allgemein]\r\r\nVersion = 0.52\r\r\n";
     ASSERT_TRUE(WriteBytes(path, old));
     StateFailure failure;
-    if (!engine.SaveState(path, &failure)) {
+    if (!SaveState(engine, path, &failure)) {
       ++refusals;
       EXPECT_NE(failure.entry, StateEntry::None) << Described(failure);
       EXPECT_EQ(ReadBytes(path), old);
@@ -707,13 +723,136 @@ TEST_F(EngineStateTest, WhatASaveWritesLoadsBackAsTheSameState) {
     ++saves;
     const std::string written = ReadBytes(path);
     MathEngine loaded;
-    ASSERT_TRUE(loaded.LoadState(path, &failure)) << Described(failure);
+    ASSERT_TRUE(LoadState(loaded, path, &failure)) << Described(failure);
     // The same variables in the same order with the same marks and values, the same macros.
     EXPECT_EQ(Saved(loaded), written);
+    // The streams carry the same bytes and the same state.
+    StringSink sink;
+    ASSERT_TRUE(SaveState(engine, sink));
+    EXPECT_EQ(sink.bytes, written);
+    MathEngine streamed;
+    BytesSource source(sink.bytes);
+    ASSERT_TRUE(LoadState(streamed, source, &failure)) << Described(failure);
+    EXPECT_EQ(Saved(streamed), written);
   }
   // Both ways are taken often enough to mean something.
   EXPECT_GT(saves, 50);
   EXPECT_GT(refusals, 50);
+}
+
+// Hands on what it is given in pieces of `piece` bytes at most, then fails with `error` where
+// one is given, else ends.
+class PieceSource : public ConfigFileReader::Source {
+ public:
+  PieceSource(std::string_view bytes, std::size_t piece, std::error_code error = {})
+      : rest(bytes), piece(piece), error(error) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t size, StateFailure& failure) override {
+    if (rest.empty() && error) {
+      failure.kind = StateFailureKind::ReadError;
+      failure.error = error;
+      return -1;
+    }
+    const std::size_t count = std::min({size, piece, rest.size()});
+    std::copy_n(rest.data(), count, buffer);
+    rest.remove_prefix(count);
+    return static_cast<std::ptrdiff_t>(count);
+  }
+
+ private:
+  std::string_view rest;
+  std::size_t piece;
+  std::error_code error;
+};
+
+// Keeps each write apart, and fails the write numbered `failAt` (from 1), with `error` where one
+// is given.
+class RecordingSink : public StateSink {
+ public:
+  explicit RecordingSink(int failAt = 0, std::error_code error = {})
+      : failAt(failAt), error(error) {}
+  bool Write(std::string_view bytes, StateFailure& failure) override {
+    writes.emplace_back(bytes);
+    if (static_cast<int>(writes.size()) != failAt) return true;
+    if (error) {
+      failure.kind = StateFailureKind::WriteError;
+      failure.error = error;
+    }
+    return false;
+  }
+
+  std::vector<std::string> writes;
+
+ private:
+  int failAt;
+  std::error_code error;
+};
+
+// An engine whose state file is several blocks of a sink long.
+void PopulateLarge(MathEngine& engine) {
+  for (int i = 0; i < 8000; ++i) {
+    ASSERT_TRUE(engine.DefineVariable("v" + std::to_string(i), i / 7.0, i % 3 == 0));
+    ASSERT_TRUE(engine.DefineMacro("#m" + std::to_string(i), "v" + std::to_string(i) + "*2"));
+  }
+}
+
+TEST_F(EngineStateTest, StreamsCarryWhatTheFileHoldsInAnyPieces) {
+  MathEngine engine;
+  PopulateLarge(engine);
+  const std::string file = Saved(engine);
+  ASSERT_GT(file.size(), std::size_t{200000});
+
+  // The save comes in a few large blocks, not a write per entry.
+  RecordingSink sink;
+  ASSERT_TRUE(SaveState(engine, sink));
+  std::string joined;
+  for (const std::string& block : sink.writes) joined += block;
+  EXPECT_EQ(joined, file);
+  EXPECT_GT(sink.writes.size(), 1u);
+  EXPECT_LT(sink.writes.size(), file.size() / 10000);
+
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{1000}, file.size()}) {
+    SCOPED_TRACE(piece);
+    MathEngine loaded;
+    PieceSource source(file, piece);
+    StateFailure failure;
+    ASSERT_TRUE(LoadState(loaded, source, &failure)) << Described(failure);
+    EXPECT_EQ(failure.kind, StateFailureKind::None);
+    EXPECT_EQ(Saved(loaded), file);
+  }
+}
+
+TEST_F(EngineStateTest, ASinkThatFailsEndsTheSaveWithItsReason) {
+  MathEngine engine;
+  PopulateLarge(engine);
+  const std::error_code full = std::make_error_code(std::errc::no_space_on_device);
+  RecordingSink failing(2, full);
+  StateFailure failure;
+  EXPECT_FALSE(SaveState(engine, failing, &failure));
+  EXPECT_EQ(failing.writes.size(), 2u);
+  EXPECT_EQ(failure.kind, StateFailureKind::WriteError);
+  EXPECT_EQ(failure.error, full);
+
+  // A sink that gives no reason still fails the save as a write error.
+  RecordingSink silent(1);
+  EXPECT_FALSE(SaveState(engine, silent, &failure));
+  EXPECT_EQ(silent.writes.size(), 1u);
+  EXPECT_EQ(failure.kind, StateFailureKind::WriteError);
+  EXPECT_FALSE(failure.error);
+}
+
+TEST_F(EngineStateTest, ASourceThatFailsPartWayChangesNothing) {
+  MathEngine engine;
+  NameRecorder names(engine);
+  Populate(engine, names);
+  const std::string before = Saved(engine);
+  const std::error_code broken = std::make_error_code(std::errc::io_error);
+  PieceSource source("[Allgemein]\nVersion = 0.52\n[Variablen]\nnew = 1\n", 10, broken);
+  StateFailure failure;
+  EXPECT_FALSE(LoadState(engine, source, &failure));
+  EXPECT_EQ(failure.kind, StateFailureKind::ReadError);
+  EXPECT_EQ(failure.error, broken);
+  EXPECT_EQ(Saved(engine), before);
+  EXPECT_EQ(names.Of(NameKind::Variable), (std::vector<std::string>{"e", "old", "pi"}));
 }
 
 }  // namespace

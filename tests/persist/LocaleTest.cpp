@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "EngineState.h"
 #include "FailureDescription.h"
-#include "MathEngine.h"
 #include "ScratchFolder.h"
+#include "termulo/MathEngine.h"
 
 namespace termulo_test {
 
@@ -65,7 +66,7 @@ std::string Record(const ScratchFolder& folder) {
              "[Allgemein]\nVersion = 0.5200\n[Variablen]\ny = 1.25\nz = -6.25e-2\nw = 3,75\n");
   StateFailure failure;
   record +=
-      engine.LoadState(loaded, &failure) ? "loaded\n" : "not loaded: " + Described(failure) + "\n";
+      LoadState(engine, loaded, &failure) ? "loaded\n" : "not loaded: " + Described(failure) + "\n";
   for (const std::string& line : lines) {
     std::string shown;
     engine.CalculateForDisplay(line, shown);
@@ -73,10 +74,10 @@ std::string Record(const ScratchFolder& folder) {
   }
   const std::string saved = folder.Path("out.tul");
   record +=
-      engine.SaveState(saved, &failure) ? ReadBytes(saved) : "not saved: " + Described(failure);
+      SaveState(engine, saved, &failure) ? ReadBytes(saved) : "not saved: " + Described(failure);
   for (const char* version : {"0.51", "0,53", "5.1e-1"}) {
     WriteBytes(loaded, "[Allgemein]\nVersion = " + std::string(version) + "\n");
-    record += engine.LoadState(loaded, &failure) ? "loaded\n" : Described(failure) + "\n";
+    record += LoadState(engine, loaded, &failure) ? "loaded\n" : Described(failure) + "\n";
   }
   return record;
 }

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "EngineState.h"
 #include "FailureDescription.h"
-#include "MathEngine.h"
 #include "SafeFile.h"
 #include "WindowsText.h"
+#include "termulo/MathEngine.h"
 
 namespace {
 
@@ -145,14 +146,14 @@ TEST(SafeFileWindowsTest, SavesAndLoadsAtWidePathsAndPastTheClassicLimit) {
     MathEngine saver;
     MakeExample(saver);
     StateFailure failure;
-    ASSERT_TRUE(saver.SaveState(path, &failure)) << Described(failure);
+    ASSERT_TRUE(SaveState(saver, path, &failure)) << Described(failure);
     EXPECT_EQ(ReadAll(path), Golden());
     // Saved again over the file it wrote: the replacement path.
-    ASSERT_TRUE(saver.SaveState(path, &failure)) << Described(failure);
+    ASSERT_TRUE(SaveState(saver, path, &failure)) << Described(failure);
     EXPECT_EQ(ReadAll(path), Golden());
 
     MathEngine loader;
-    ASSERT_TRUE(loader.LoadState(path, &failure)) << Described(failure);
+    ASSERT_TRUE(LoadState(loader, path, &failure)) << Described(failure);
     std::string shown;
     EXPECT_TRUE(loader.CalculateForDisplay("#h*4", shown));
     EXPECT_EQ(shown, "6");
@@ -177,7 +178,7 @@ TEST(SafeFileWindowsTest, AReadOnlyTargetOrAFolderIsRefusedAndKept) {
     MathEngine engine;
     MakeExample(engine);
     StateFailure failure;
-    EXPECT_FALSE(engine.SaveState(c.path, &failure));
+    EXPECT_FALSE(SaveState(engine, c.path, &failure));
     EXPECT_EQ(Described(failure), c.reason);
   }
   EXPECT_EQ(ReadAll(readOnly), "alt");
@@ -192,12 +193,12 @@ TEST(SafeFileWindowsTest, AReplacedFileKeepsItsAttributes) {
   MathEngine engine;
   MakeExample(engine);
   StateFailure failure;
-  ASSERT_TRUE(engine.SaveState(path, &failure)) << Described(failure);
+  ASSERT_TRUE(SaveState(engine, path, &failure)) << Described(failure);
   EXPECT_EQ(ReadAll(path), Golden());
   EXPECT_NE(GetFileAttributesW(Long(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
   // A new file is an ordinary one, not the hidden temporary file it was written as.
   const std::string fresh = folder.Path("neu.tul");
-  ASSERT_TRUE(engine.SaveState(fresh, &failure)) << Described(failure);
+  ASSERT_TRUE(SaveState(engine, fresh, &failure)) << Described(failure);
   EXPECT_EQ(GetFileAttributesW(Long(fresh).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"neu.tul", "versteckt.tul"}));
 }
@@ -266,10 +267,10 @@ TEST(SafeFileWindowsTest, DeviceNamesAreRefusedAsALoadRefusesThem) {
     MathEngine engine;
     MakeExample(engine);
     termulo::StateFailure loadFailure;
-    EXPECT_FALSE(engine.LoadState(device, &loadFailure));
+    EXPECT_FALSE(LoadState(engine, device, &loadFailure));
     EXPECT_EQ(termulo_test::Described(loadFailure), "not a regular file");
     termulo::StateFailure saveFailure;
-    EXPECT_FALSE(engine.SaveState(device, &saveFailure));
+    EXPECT_FALSE(SaveState(engine, device, &saveFailure));
     EXPECT_EQ(termulo_test::Described(saveFailure), "not a regular file");
   }
   EXPECT_EQ(folder.Names(), std::vector<std::string>{});
@@ -291,7 +292,7 @@ TEST(SafeFileWindowsTest, TheNextSaveRemovesWhatAKilledSaveLeftBehindAndNothingE
   ASSERT_NE(running, INVALID_HANDLE_VALUE);
   MathEngine engine;
   MakeExample(engine);
-  ASSERT_TRUE(engine.SaveState(folder.Path("Zustand.tul")));
+  ASSERT_TRUE(SaveState(engine, folder.Path("Zustand.tul")));
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{".termulo-5f3a.tmp.bak", ".termulo-77.tmp",
                                                       ".termulo-x.tmp", "Zustand.tul"}));
   CloseHandle(running);

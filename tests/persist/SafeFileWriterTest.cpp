@@ -24,11 +24,12 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "EngineState.h"
 #include "FailureDescription.h"
-#include "MathEngine.h"
 #include "OrdinaryUser.h"
 #include "SafeFile.h"
 #include "ScratchFolder.h"
+#include "termulo/MathEngine.h"
 
 namespace termulo_test {
 
@@ -195,7 +196,7 @@ TEST_F(SafeFileWriterTest, AnotherUserNeverReadsAPrivateFileWhileItIsSaved) {
           for (int i = 0; i < 200; ++i) {
             StateFailure failure;
             const bool saved = kind == Temporary::Unnamed
-                                   ? engine.SaveState(path, &failure)
+                                   ? SaveState(engine, path, &failure)
                                    : WriteSafely(kind, path, "[Allgemein]\r\r\nsecret\r\r\n");
             if (!saved) ADD_FAILURE() << "save " << i << ": " << Described(failure);
           }
@@ -215,7 +216,7 @@ TEST_F(SafeFileWriterTest, AKilledSaveLeavesNoTemporaryFile) {
   MathEngine engine;
   // About 8 MB, so that a save takes long enough to be killed in the middle of it.
   Fill(engine, 250000);
-  ASSERT_TRUE(engine.SaveState(path));
+  ASSERT_TRUE(SaveState(engine, path));
   const std::string saved = ReadBytes(path);
   const std::string old = "[Allgemein]\r\r\nVersion = 0.52\r\r\n";
   int round = 0;
@@ -225,7 +226,7 @@ TEST_F(SafeFileWriterTest, AKilledSaveLeavesNoTemporaryFile) {
       ASSERT_TRUE(WriteBytes(path, old));
       const ChildResult child = RunInChild(
           [&](int) {
-            for (;;) engine.SaveState(path);
+            for (;;) SaveState(engine, path);
             return 0;
           },
           [&](pid_t pid) {
@@ -270,7 +271,7 @@ TEST_F(SafeFileWriterTest, AFullFileSystemKeepsTheOldFile) {
               1);
   }
   StateFailure failure;
-  EXPECT_FALSE(engine.SaveState(path, &failure));
+  EXPECT_FALSE(SaveState(engine, path, &failure));
   EXPECT_EQ(Described(failure), "write error - No space left on device");
   EXPECT_EQ(ReadBytes(path), "old");
   // All the room is free again.
@@ -315,7 +316,7 @@ TEST_F(SafeFileWriterTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) 
 
     MathEngine engine;
     StateFailure failure;
-    EXPECT_EQ(engine.SaveState(path, &failure), c.followed);
+    EXPECT_EQ(SaveState(engine, path, &failure), c.followed);
     EXPECT_EQ(ReadBytes(victim).starts_with("[Allgemein]"), c.followed);
     EXPECT_EQ(Described(failure), c.followed ? "" : "link refused - Permission denied");
     // The link stays either way.
@@ -331,7 +332,7 @@ TEST_F(SafeFileWriterTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) 
   ASSERT_EQ(lchown((shared + "/planted").c_str(), kNobody, kNobody), 0);
   ASSERT_EQ(symlink("planted", path.c_str()), 0);
   MathEngine engine;
-  EXPECT_FALSE(engine.SaveState(path));
+  EXPECT_FALSE(SaveState(engine, path));
   EXPECT_EQ(ReadBytes(victim), "ROOT DATA\n");
 }
 
@@ -435,7 +436,7 @@ TEST_F(SafeFileWriterTest, TheNextSaveRemovesWhatAKilledSaveLeftBehind) {
   std::sort(kept.begin(), kept.end());
 
   MathEngine engine;
-  ASSERT_TRUE(engine.SaveState(folder.Path("s.tul")));
+  ASSERT_TRUE(SaveState(engine, folder.Path("s.tul")));
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path(""))) {
     names.push_back(entry.path().filename().string());

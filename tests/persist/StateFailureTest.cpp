@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "EngineState.h"
 #include "FailureDescription.h"
-#include "MathEngine.h"
 #include "OrdinaryUser.h"
 #include "ScratchFolder.h"
+#include "termulo/MathEngine.h"
 
 namespace termulo_test {
 
@@ -75,8 +76,8 @@ TEST_F(StateFailureTest, LoadSaysWhyWithThePathInFront) {
     MathEngine engine;
     // A failure first, so that the case shows that every load replaces it.
     StateFailure failure;
-    EXPECT_FALSE(engine.LoadState(folder.Path("sub"), &failure));
-    EXPECT_EQ(engine.LoadState(path, &failure), c.reason.empty());
+    EXPECT_FALSE(LoadState(engine, folder.Path("sub"), &failure));
+    EXPECT_EQ(LoadState(engine, path, &failure), c.reason.empty());
     EXPECT_EQ(Described(failure), c.reason);
   }
 }
@@ -102,8 +103,8 @@ TEST_F(StateFailureTest, SaveSaysWhyWithThePathInFront) {
     const std::string path = c.name.starts_with('/') ? c.name : folder.Path(c.name);
     MathEngine engine;
     StateFailure failure;
-    EXPECT_FALSE(engine.SaveState(folder.Path("sub"), &failure));
-    EXPECT_EQ(engine.SaveState(path, &failure), c.reason.empty());
+    EXPECT_FALSE(SaveState(engine, folder.Path("sub"), &failure));
+    EXPECT_EQ(SaveState(engine, path, &failure), c.reason.empty());
     EXPECT_EQ(Described(failure), c.reason);
   }
 }
@@ -121,7 +122,7 @@ TEST_F(StateFailureTest, PermissionsAreNamed) {
   const ChildResult load = RunAsOrdinaryUser([&locked](int report) {
     MathEngine engine;
     StateFailure failure;
-    engine.LoadState(locked, &failure);
+    LoadState(engine, locked, &failure);
     Report(report, Described(failure));
     return 0;
   });
@@ -132,7 +133,7 @@ TEST_F(StateFailureTest, PermissionsAreNamed) {
   const ChildResult save = RunAsOrdinaryUser([&readOnly](int report) {
     MathEngine engine;
     StateFailure failure;
-    engine.SaveState(readOnly, &failure);
+    SaveState(engine, readOnly, &failure);
     Report(report, Described(failure));
     return 0;
   });
@@ -150,7 +151,7 @@ TEST_F(StateFailureTest, AWriteBeyondTheFileSizeLimitIsNamed) {
     const rlimit limit{4096, 4096};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
     StateFailure failure;
-    engine.SaveState(path, &failure);
+    SaveState(engine, path, &failure);
     Report(report, Described(failure));
     return 0;
   });

@@ -5,10 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "EngineState.h"
 #include "FailureDescription.h"
-#include "MathEngine.h"
 #include "ScratchFolder.h"
 #include "StateFileMerge.h"
+#include "termulo/MathEngine.h"
 
 namespace termulo_test {
 
@@ -52,7 +53,7 @@ TEST(StateFileMergeTest, AMissingFileBecomesWhatASaveWrites) {
     ASSERT_TRUE(engine.CalculateForDisplay(line, shown)) << line;
   }
   ScratchFolder folder;
-  ASSERT_TRUE(engine.SaveState(folder.Path("saved.tul")));
+  ASSERT_TRUE(SaveState(engine, folder.Path("saved.tul")));
   const StateChanges changes =
       Everything(engine, {"pi", "e", "a", "tiny", "big", "neg"}, {"#g", "#h"});
   EXPECT_EQ(Merged(EmptyStateFile(), changes), ReadBytes(folder.Path("saved.tul")));
@@ -107,7 +108,7 @@ TEST(StateFileMergeTest, OnlyTheChangedNamesLinesChange) {
     ASSERT_TRUE(WriteBytes(folder.Path("m.tul"), merged));
     MathEngine engine;
     termulo::StateFailure failure;
-    ASSERT_TRUE(engine.LoadState(folder.Path("m.tul"), &failure))
+    ASSERT_TRUE(LoadState(engine, folder.Path("m.tul"), &failure))
         << termulo_test::Described(failure);
     for (const StateChanges::Variable& variable : test.changes.setVariables) {
       SymbolTarget target;

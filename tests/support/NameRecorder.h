@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "MathEngine.h"
+#include "termulo/MathEngine.h"
 #include "termulo/Names.h"
 
 namespace termulo_test {

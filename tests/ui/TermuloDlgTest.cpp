@@ -17,12 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "EngineState.h"
 #include "InfoDlg.h"
-#include "MathEngine.h"
 #include "NameCollation.h"
 #include "TermuloDlg.h"
 #include "Trace.h"
 #include "UiTestSupport.h"
+#include "termulo/MathEngine.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ class TermuloDlgTest : public QObject {
     for (const QString& text : lines) {
       if (!engine.CalculateForDisplay(text.toStdString(), shown)) qFatal("line failed");
     }
-    if (!engine.SaveState(path.toStdString())) qFatal("save failed");
+    if (!SaveState(engine, path.toStdString())) qFatal("save failed");
     return path;
   }
 
@@ -893,10 +894,10 @@ class TermuloDlgTest : public QObject {
       if (index % 10 == 0) written.DefineMacro(("#" + name).toStdString(), "1");
     }
     const QString path = FilePath(folder, "many.tul");
-    QVERIFY(written.SaveState(path.toStdString()));
+    QVERIFY(SaveState(written, path.toStdString()));
     // The same file loaded into an engine of its own, its names in the one order.
     MathEngine reference;
-    QVERIFY(reference.LoadState(path.toStdString()));
+    QVERIFY(LoadState(reference, path.toStdString()));
     QStringList variables;
     QStringList macros;
     for (auto [kind, names] : {std::pair{termulo::NameKind::Variable, &variables},

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "MathEngine.h"
+#include "termulo/MathEngine.h"
 
 int main() {
   // All of the input at once: reading line by line through the streams costs several

@@ -1,5 +1,7 @@
-// The calculation engine: symbol store, status codes, the calculation entry with its
-// macro pass, statistics pass and parser, and the names it reports to a front end.
+// The calculation engine as the front ends and the state files see it: a typed line calculated
+// into the text to show, the status codes and their texts, the symbol store, the names that
+// exist, and the variables and macros as a whole. The passes, the lexer and the parser stay
+// behind it.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "SymbolIndex.h"
 #include "termulo/Names.h"
 
 namespace termulo {
@@ -45,7 +46,23 @@ struct SymbolTarget {
   MathFunction function = nullptr;
 };
 
-struct StateFailure;
+// The variables and macros that replace an engine's own at once, as a state file gives them.
+struct EngineSnapshot {
+  struct Variable {
+    std::string name;
+    double value = 0.0;
+    bool system = false;
+  };
+  struct Macro {
+    std::string name;
+    std::string body;
+  };
+
+  std::vector<Variable> variables;
+  std::vector<Macro> macros;
+};
+
+class SymbolIndex;
 struct StatisticsCall;
 struct SymbolAdapter;
 
@@ -60,6 +77,7 @@ class MathEngine {
 
   // Where trace lines go; none by default.
   void SetTraceSink(TraceSink sink);
+  const TraceSink& GetTraceSink() const { return traceSink; }
 
   // What a front end does with a typed line: the status set to 0, a copy of the line
   // calculated, and the value as FormatNumber writes it or the status text put into `shown`.
@@ -71,6 +89,8 @@ class MathEngine {
   bool Calculate(std::string& line, double& result);
   // "%.15g".
   static bool FormatNumber(std::string& text, double value);
+  // The value of the last statement evaluated.
+  double GetResult() const { return lastResult; }
 
   // Status codes.
   void SetStatus(int code);
@@ -79,56 +99,64 @@ class MathEngine {
 
   // Symbol store.
   bool DefineVariable(std::string_view name, double value, bool system);
-  bool RegisterFunction(std::string_view name, MathFunction function);
   bool DefineMacro(std::string_view name, std::string_view body);
   SymbolKind GetSymbolKind(std::string_view name) const;
   SymbolKind LookupSymbol(std::string_view name, SymbolTarget& target,
                           bool* systemFlag = nullptr) const;
   bool LookupMacro(std::string_view name, SymbolKind& kind, std::string& body) const;
   bool RemoveSymbol(std::string_view name);
-  std::size_t SymbolCount() const { return symbolNames.size() - removedSymbols; }
+  // A character of a name as the macro pass reads it after `#`: an ASCII letter, a digit or `_`.
+  // Every name of the engine is made of these.
+  static constexpr bool IsNameCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  }
 
   // Name listings. The names of `kind` that exist: the variables in the order of their
   // definition, the macros in the byte order of their names, the functions in the order of
   // their registration followed by the language's other names (the statistics calls, "undef"
   // and "def").
   std::vector<std::string> Names(NameKind kind) const;
-  // Told of every variable and macro that comes or goes, and of a load that replaces them all;
-  // none by default. The observer must outlive the engine or be replaced before it goes.
+  // Told of every variable and macro that comes or goes, and of a ReplaceState; none by
+  // default. The observer must outlive the engine or be replaced before it goes.
   void SetNameObserver(NameObserver* observer) { nameObserver = observer; }
 
-  // Last result.
-  void SetResult(double value);
-  double GetResult() const { return lastResult; }
+  // The variables and macros as a whole. Each visit is handed one of them, in the order of
+  // Names; the engine must not change meanwhile. A visit that returns false ends the walk, which
+  // then returns false.
+  using VariableVisit = std::function<bool(std::string_view name, double value, bool system)>;
+  using MacroVisit = std::function<bool(std::string_view name, std::string_view body)>;
+  bool ForEachVariable(const VariableVisit& visit) const;
+  bool ForEachMacro(const MacroVisit& visit) const;
+  // Removes every variable, system constants included, and every macro, and defines those of
+  // `snapshot` in its order. A variable whose name is taken, by a function or an earlier entry,
+  // is passed over; a repeated macro keeps its last body. The observer hears of it once per
+  // kind, at the end.
+  void ReplaceState(EngineSnapshot snapshot);
 
-  // How many adapters the lexer has made over the engine's life.
-  long AdaptersUsed() const { return adaptersUsed; }
+ private:
+  // The lexer makes adapters, and the grammar reaches the engine through the lexer.
+  friend class Lexer;
+  // What the engine's own tests and benchmarks reach behind this face (EngineInternals.h).
+  friend struct EngineInternals;
+
+  enum class ParseError { Syntax, StackExhausted };
+
+  bool RegisterFunction(std::string_view name, MathFunction function);
+  std::size_t SymbolCount() const { return symbolNames.size() - removedSymbols; }
+
+  // The parser's record of a statement's value.
+  void SetResult(double value);
 
   // Macro pass. A line that holds a macro may be at most this long once its macros are
   // expanded; a longer one fails with StatusMacroSyntaxError, so that a short line cannot claim
   // unbounded memory by using a long macro many times.
   static constexpr std::size_t kMaxExpandedLine = std::size_t{1} << 20;
-  // A character of a name as the macro pass reads it after `#`: an ASCII letter, a digit or `_`.
-  // Every name of the engine is made of these.
-  static constexpr bool IsNameCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-  }
   bool ExpandMacros(std::string& line);
   bool ProcessMacroStatement(std::string& statement);
 
   // Statistics pass. StatisticsCall is declared in Statistics.h.
   bool ApplyStatistics(std::string& line, double& scratch);
   static bool ParseStatisticsCall(std::string_view line, StatisticsCall& call);
-
-  // State file. Where given, `failure` says why a load or save failed (StateFailure.h).
-  bool SaveState(const std::string& path, StateFailure* failure = nullptr) const;
-  bool LoadState(const std::string& path, StateFailure* failure = nullptr);
-
- private:
-  // The lexer makes adapters, and the grammar reaches the engine through the lexer.
-  friend class Lexer;
-
-  enum class ParseError { Syntax, StackExhausted };
 
   // Adapters made by the lexer; returns the adapter's index within the current line.
   int AddAdapter(const SymbolAdapter& adapter);
@@ -162,13 +190,15 @@ class MathEngine {
   std::vector<SymbolValue> symbolValues;
   std::vector<std::uint8_t> systemFlags;
   std::size_t removedSymbols = 0;
-  // Index into the table by name, kept in step with it.
-  SymbolIndex symbolIndex;
+  // Index into the table by name, kept in step with it; held apart, so that its header stays
+  // the engine's own.
+  std::unique_ptr<SymbolIndex> symbolIndex;
 
   std::map<std::string, std::string, std::less<>> macros;
 
   // Adapters of the line being parsed; released after each line.
   std::vector<SymbolAdapter> adapters;
+  // How many adapters the lexer has made over the engine's life.
   long adaptersUsed = 0;
 
   std::int32_t status = StatusOk;
