@@ -329,21 +329,6 @@ std::vector<std::string> MathEngine::Names(NameKind kind) const {
 
 // ---- variables and macros as a whole ----------------------------------------------------
 
-bool MathEngine::ForEachVariable(const VariableVisit& visit) const {
-  for (std::size_t i = 0; i < symbolNames.size(); ++i) {
-    if (symbolKinds[i] != SymbolKind::Variable) continue;
-    if (!visit(symbolNames[i], *symbolValues[i].cell, systemFlags[i] != 0)) return false;
-  }
-  return true;
-}
-
-bool MathEngine::ForEachMacro(const MacroVisit& visit) const {
-  for (const auto& [name, body] : macros) {
-    if (!visit(name, body)) return false;
-  }
-  return true;
-}
-
 void MathEngine::ReplaceState(EngineSnapshot snapshot) {
   // However many names come and go, the observer hears of it once per kind.
   struct Quiet {

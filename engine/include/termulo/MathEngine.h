@@ -120,13 +120,28 @@ class MathEngine {
   // default. The observer must outlive the engine or be replaced before it goes.
   void SetNameObserver(NameObserver* observer) { nameObserver = observer; }
 
-  // The variables and macros as a whole. Each visit is handed one of them, in the order of
-  // Names; the engine must not change meanwhile. A visit that returns false ends the walk, which
-  // then returns false.
-  using VariableVisit = std::function<bool(std::string_view name, double value, bool system)>;
-  using MacroVisit = std::function<bool(std::string_view name, std::string_view body)>;
-  bool ForEachVariable(const VariableVisit& visit) const;
-  bool ForEachMacro(const MacroVisit& visit) const;
+  // The variables and macros as a whole, in the order of Names: `visit` is called as
+  // visit(std::string_view name, double value, bool system) for each variable and as
+  // visit(std::string_view name, std::string_view body) for each macro; the engine must not
+  // change meanwhile. A visit that returns false ends the walk, which then returns false. Inline,
+  // since a save walks every entry twice.
+  template <typename Visit>
+  bool ForEachVariable(Visit&& visit) const {
+    for (std::size_t i = 0; i < symbolNames.size(); ++i) {
+      if (symbolKinds[i] != SymbolKind::Variable) continue;
+      if (!visit(std::string_view(symbolNames[i]), *symbolValues[i].cell, systemFlags[i] != 0)) {
+        return false;
+      }
+    }
+    return true;
+  }
+  template <typename Visit>
+  bool ForEachMacro(Visit&& visit) const {
+    for (const auto& [name, body] : macros) {
+      if (!visit(std::string_view(name), std::string_view(body))) return false;
+    }
+    return true;
+  }
   // Removes every variable, system constants included, and every macro, and defines those of
   // `snapshot` in its order. A variable whose name is taken, by a function or an earlier entry,
   // is passed over; a repeated macro keeps its last body. The observer hears of it once per
