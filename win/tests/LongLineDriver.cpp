@@ -2,17 +2,22 @@
 // same line pasted from the clipboard into the emptied field, and the line calculated, each as one
 // message sent to the program, which answers once it has handled it.
 //
-// Usage: termulo-longline.exe PATH_TO_TERMULO_EXE CHARACTERS
-// Prints the milliseconds of each step and whether the result and the history are complete;
-// exits 1 when they are not.
+// Usage: termulo-longline.exe PATH_TO_TERMULO_EXE CHARACTERS [digits|letters]
+// The line is "1+1+...+1" (digits, the default) or "e*0+1+e*0+1+...+1" (letters), of about
+// CHARACTERS characters. Prints the milliseconds of each step and whether the result and the
+// history are complete; exits 1 when they are not.
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <usp10.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -106,20 +111,40 @@ void TimeBareControls(const std::wstring& line) {
   DestroyWindow(multiple);
 }
 
+// The analysis that the edit controls make of a line before they measure or draw it, alone: the
+// division into runs of one script and one writing direction.
+void TimeAnalysis(const std::wstring& line) {
+  std::vector<SCRIPT_ITEM> items(line.size() + 1);
+  SCRIPT_CONTROL control{};
+  SCRIPT_STATE state{};
+  int count = 0;
+  const long long itemize = Time([&] {
+    ScriptItemize(line.c_str(), static_cast<int>(line.size()), static_cast<int>(items.size()),
+                  &control, &state, items.data(), &count);
+  });
+  std::printf(
+      "  the system's division of the line into runs of one script and direction: %lld ms\n",
+      itemize);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 3) {
-    std::printf("usage: termulo-longline PATH_TO_TERMULO_EXE CHARACTERS\n");
+  const bool letters = argc == 4 && std::wcscmp(argv[3], L"letters") == 0;
+  if (argc < 3 || argc > 4 || (argc == 4 && !letters && std::wcscmp(argv[3], L"digits") != 0)) {
+    std::printf("usage: termulo-longline PATH_TO_TERMULO_EXE CHARACTERS [digits|letters]\n");
     return 2;
   }
-  // "1+1+...+1" of an odd length, so that it ends in a digit; its value is the count of ones.
-  const size_t characters = std::wcstoul(argv[2], nullptr, 10) | 1;
+  // Under Wine the cost of a line of digits and operators alone grows with the square of its
+  // length, one with a letter every few characters does not. Both end in a digit; every term
+  // other than a one is exactly zero, so the value is the count of ones.
+  const size_t characters = std::wcstoul(argv[2], nullptr, 10);
+  const std::wstring unit = letters ? L"e*0+1+" : L"1+";
   std::wstring line;
-  line.reserve(characters);
-  while (line.size() + 2 <= characters) line += L"1+";
+  line.reserve(characters + 1);
+  while (line.size() + unit.size() + 1 <= characters) line += unit;
   line += L'1';
-  const std::wstring value = std::to_wstring(line.size() / 2 + 1);
+  const std::wstring value = std::to_wstring(std::count(line.begin(), line.end(), L'1'));
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -157,14 +182,15 @@ int wmain(int argc, wchar_t** argv) {
   const bool historyWhole =
       WindowText(GetDlgItem(main, kHistory)) == L"\r\n" + line + L"\r\n\t" + value;
 
-  std::printf("%zu characters: set %lld ms, paste %lld ms, calculate %lld ms\n", line.size(), set,
-              paste, calculate);
+  std::printf("%zu characters (%s): set %lld ms, paste %lld ms, calculate %lld ms\n", line.size(),
+              letters ? "letters" : "digits", set, paste, calculate);
   const bool whole = setWhole && pastedWhole && resultRight && historyWhole;
   if (!whole) {
     std::printf("incomplete: set %d, paste %d, result %d, history %d\n", setWhole, pastedWhole,
                 resultRight, historyWhole);
   }
   TimeBareControls(line);
+  TimeAnalysis(line);
   PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   WaitForSingleObject(process.hProcess, 30000);
   CloseHandle(process.hThread);
