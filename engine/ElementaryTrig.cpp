@@ -186,7 +186,8 @@ constexpr double kTanError = 0x1.a1p-66;
 // ---- atan, asin, acos ----------------------------------------------------------------------
 
 // f(c + h) = A + a1 h + h^2 (a2 + h (a3 + ... + h a9)) from one row of kAtanTaylor or
-// kAsinTaylor, for h = hh + hl (hl far below hh or 0): the polynomial part takes hh + hl rounded.
+// kAsinTaylor, for h = hh + hl (hl far below hh) where kLow, else for h = hh: the polynomial part
+// takes hh + hl rounded. (An added zero costs operations: the compiler may not drop it.)
 //
 // Error: relative 0x1.8p-66 (2^-65.4) of the result R. The rows are spaced so that |h| <= 2^-8
 // (atan: c = k/128, convergence radius >= 1) or 2^-9 (asin: c = k/256 <= 3/4, radius >= 1/4;
@@ -201,29 +202,43 @@ constexpr double kTanError = 0x1.a1p-66;
 // 2^-100: 2^-65.5 in all.
 constexpr double kTaylorBound = 0x1.8p-66;
 
+template <bool kLow>
 [[gnu::always_inline]] inline DoubleDouble TaylorKernel(const double* t, double hh, double hl) {
-  const double h = hh + hl;
+  const double h = kLow ? hh + hl : hh;
   const double h2 = h * h;
   const double w =
       (t[5] + h * t[6]) + h2 * ((t[7] + h * t[8]) + h2 * ((t[9] + h * t[10]) + h2 * t[11]));
   const double poly = h2 * (t[4] + h * w);
   const DoubleDouble p = TwoProduct(t[2], hh);
   const DoubleDouble s = FastTwoSum(t[0], p.hi);
-  const double low = ((s.lo + p.lo) + (t[1] + (t[3] * hh + t[2] * hl))) + poly;
+  const double a1Low = kLow ? t[3] * hh + t[2] * hl : t[3] * hh;
+  const double low = ((s.lo + p.lo) + (t[1] + a1Low)) + poly;
   return FastTwoSum(s.hi, low);
+}
+
+// The row k of centre c = k / rows nearest to 0 <= a <= 1 and h = a - c: k rounded by adding
+// 1.5 2^52 (its bits then end in k), h exact (Sterbenz for k >= 1).
+struct Centred {
+  int k;
+  double h;
+};
+
+[[gnu::always_inline]] inline Centred Centre(double a, double rows) {
+  const double shifted = a * rows + 0x1.8p52;
+  const double kd = shifted - 0x1.8p52;
+  return {static_cast<int>(BitsOf(shifted) & 0xfff), a - kd * (1 / rows)};
 }
 
 // atan of 0 <= a <= 1 (or of 1/y given as the double-double a + al).
 DoubleDouble AtanKernel(double a, double al) {
-  const int k = static_cast<int>(a * 128 + 0.5);
-  // a - k/128 is exact (Sterbenz for k >= 1).
-  return TaylorKernel(kAtanTaylor[k], a - k * 0x1p-7, al);
+  const Centred c = Centre(a, 128);
+  return TaylorKernel<true>(kAtanTaylor[c.k], c.h, al);
 }
 
 // asin of 0 <= a <= 3/4.
-inline DoubleDouble AsinKernel(double a) {
-  const int k = static_cast<int>(a * 256 + 0.5);
-  return TaylorKernel(kAsinTaylor[k], a - k * 0x1p-8, 0);
+[[gnu::always_inline]] inline DoubleDouble AsinKernel(double a) {
+  const Centred c = Centre(a, 256);
+  return TaylorKernel<false>(kAsinTaylor[c.k], c.h, 0);
 }
 
 // acos a for 3/4 < a <= 1 as 2 sqrt(z) G(z), z = (1 - a)/2 (exact), G(z) = asin(sqrt z)/sqrt z
@@ -231,10 +246,10 @@ inline DoubleDouble AsinKernel(double a) {
 // the Taylor kernel's bound holds). sqrt z is rounded and its error added from the exact
 // residual (relative 2^-104); the square root and the division run beside the polynomial.
 // Relative error that of the Taylor kernel and 2^-100.
-inline DoubleDouble AcosNearOne(double a) {
+[[gnu::always_inline]] inline DoubleDouble AcosNearOne(double a) {
   const double z = (1 - a) * 0.5;
-  const int k = static_cast<int>(z * 256 + 0.5);
-  const DoubleDouble g = TaylorKernel(kAsinRootTaylor[k], z - k * 0x1p-8, 0);
+  const Centred c = Centre(z, 256);
+  const DoubleDouble g = TaylorKernel<false>(kAsinRootTaylor[c.k], c.h, 0);
   const double s = std::sqrt(z);
   const DoubleDouble square = TwoSquare(s);
   const double sl = z == 0 ? 0 : ((z - square.hi) - square.lo) / (2 * s);
@@ -360,9 +375,12 @@ double Acos(double x) {
   DoubleDouble v{};
   double bound = 0;
   if (a < 0x1p-7) {
-    // pi/2 - asin x, asin x as for Asin (below 2^-60 it is x to 2^-120 of pi/2).
+    // pi/2 - x lies within 0.28 +- 0.125 ulp of kHalfPiHigh below 2^-55 (zeros and subnormals
+    // too, whose sums would cost more).
+    if (a < 0x1p-55) return kHalfPiHigh;
+    // pi/2 - asin x, asin x as for Asin.
     double asinBound = 0;
-    const DoubleDouble r = a < 0x1p-60 ? DoubleDouble{x, 0} : SmallOdd(x, kAsinSmall, asinBound);
+    const DoubleDouble r = SmallOdd(x, kAsinSmall, asinBound);
     const DoubleDouble s = FastTwoSum(kHalfPiHigh, -r.hi);
     v = {s.hi, s.lo + (kHalfPiLow - r.lo)};
     bound = asinBound + 0x1p-104;
