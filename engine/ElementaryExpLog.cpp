@@ -772,15 +772,36 @@ bool ExpFast(double x, double xl, double error, double& result) {
   return true;
 }
 
+// The rounding test for hi + lo + u, where hi + lo is exact (lo the rounding error of the sum
+// that gave hi: at most half the distance from hi to its neighbour on lo's side) and u, far below
+// that distance, is known within `error`. First RoundsSurely on hi and lo + u rounded (2^-53 of
+// it, twice). That cannot tell on which side of a midpoint between doubles the value lies within
+// about 2^-106 |hi| of it, and hi + lo itself may be one (1 + 2^-53 for e^x, the d - d^2/2 of
+// ln(1 + d) for a d of a few bits); there the distance of lo from half the step to the neighbour
+// is exact, and u against it decides.
+bool RoundsSurelyBesideMidpoint(double hi, double lo, double u, double error, double& result) {
+  const double sum = lo + u;
+  if (RoundsSurely(hi, sum, error + 0x1p-52 * std::fabs(sum), result)) return true;
+  const double next = std::nextafter(hi, lo > 0 ? kInfinity : -kInfinity);
+  const double half = 0.5 * (next - hi);  // neighbours differ by one unit: exact
+  // lo - half is exact where lo lies within a factor 2 of half (Sterbenz); elsewhere the value is
+  // far from the midpoint and only a large error failed the first test.
+  if (lo == 0 || std::fabs(lo) < 0.5 * std::fabs(half)) return false;
+  const double beyond = (lo - half) + u;  // rounded: 2^-53 of it
+  if (std::fabs(beyond) <= 2 * error) return false;
+  result = (beyond > 0) == (half > 0) ? next : hi;
+  return true;
+}
+
 // e^x for |x| < 2^-30 as 1 + x + x^2 (1/2 + x/6 + x^2/24), truncation below 2^-156: the sum
-// 1 + x exact as a double-double, the rest with a relative error of 2^-52. Near x = 2^-53, where
-// e^x lies within 2^-100 of a midpoint, the general paths cannot decide; this one can, down to
-// the 2^-105 of the double-double itself (the term 2^-52 |lo| of the bound).
+// 1 + x exact as a double-double, the rest u with a relative error of 2^-52. Near x = 2^-53,
+// where e^x lies within 2^-105 of a midpoint (1 + 2^-53 is one), the general paths cannot
+// decide; this one can.
 bool ExpTiny(double x, double& result) {
   const DoubleDouble s = FastTwoSum(1, x);
   const double x2 = x * x;
-  const double lo = s.lo + x2 * (0.5 + x * (0x1.5555555555555p-3 + x * 0x1.5555555555555p-5));
-  return RoundsSurely(s.hi, lo, 0x1p-51 * x2 + 0x1p-52 * std::fabs(lo) + 0x1p-150, result);
+  const double u = x2 * (0.5 + x * (0x1.5555555555555p-3 + x * 0x1.5555555555555p-5));
+  return RoundsSurelyBesideMidpoint(s.hi, s.lo, u, 0x1p-51 * x2 + 0x1p-150, result);
 }
 
 double ExpSlow(double x) {
@@ -898,21 +919,13 @@ LogResult LogCore(double a) {
 // of p), 2^-51.4 |d|^3/3; p^2/4 2^-83 |d|^3; the two sums 2^-53 (0.34 |d|^3 + 2^-54 d^2) each;
 // the terms left out, below 0.21 |d|^5 = 2^-62 |d|^3: together below 2^-52.2 |d|^3 + 2^-106 d^2,
 // taken as 2^-50 |d p| + 2^-105 p. Where d has a few bits (1 - 2^-52, 1 + 6 2^-52), s + t is
-// exactly a midpoint between two doubles and the value within |d|^3/3 of it, closer than the
-// 2^-106 of any double-double sum; there the sign of u decides.
+// exactly a midpoint between two doubles and the value within |d|^3/3 of it.
 bool LogNearOne(double d, double& result) {
   const DoubleDouble square = TwoSquare(d);
   const DoubleDouble s = FastTwoSum(d, -0.5 * square.hi);
   const double u = (d * square.hi / 3 - 0.25 * square.hi * square.hi) - 0.5 * square.lo;
   const double error = 0x1p-50 * std::fabs(d * square.hi) + 0x1p-105 * square.hi;
-  const double lo = s.lo + u;  // rounded: 2^-53 |lo|, and as much in the test
-  if (RoundsSurely(s.hi, lo, error + 0x1p-52 * std::fabs(lo), result)) return true;
-  // s.hi is s + t rounded to even, the midpoint's neighbours s.hi and `next`, |u| far below
-  // half their distance.
-  const double next = std::nextafter(s.hi, s.lo > 0 ? kInfinity : -kInfinity);
-  if (s.lo == 0 || 2 * s.lo != next - s.hi || std::fabs(u) <= error) return false;
-  result = (u > 0) == (s.lo > 0) ? next : s.hi;
-  return true;
+  return RoundsSurelyBesideMidpoint(s.hi, s.lo, u, error, result);
 }
 
 double LogSlow(double x, const LogResult& approximation) {
