@@ -17,6 +17,7 @@
 #include "DoubleDouble.h"
 #include "Elementary.h"
 #include "MultiPrecision.h"
+#include "ProcessorFeatures.h"
 #include "SlowPathCount.h"
 
 #ifndef TERMULO_EXPLOG_FMA_VARIANT
@@ -738,6 +739,15 @@ bool FinishScaled(Scaled v, double bound, double& result) {
   return true;
 }
 
+// A subnormal result of ExpFast, 2^exponent (th + thp), rounded on its grid from the same value
+// normalised; NaN where that is not certain. Out of line, so that ExpFast's usual path needs no
+// stack frame.
+[[gnu::noinline]] double ExpFastSubnormal(double th, double thp, int exponent, double bound) {
+  const DoubleDouble v = FastTwoSum(th, thp);
+  double result = 0;
+  return FinishScaled({v.hi, v.lo, exponent}, bound, result) ? result : kPositiveNaN;
+}
+
 // The first, cheap try of e^x for -745.2 < x < 709.79, in plain double: x = k ln2/128 + r,
 // e^x = 2^(k >> 7) Th (1 + tail) e^r, with e^r - 1 = p by Taylor's polynomial to r^6, value
 // Th + Th (tail + p). Errors relative to Th: the reduction's rounding (2^-61.5 in r), p's
@@ -746,7 +756,7 @@ bool FinishScaled(Scaled v, double bound, double& result) {
 // fail the test and go on to ExpCore.
 // With a double-double argument x + xl (|xl| <= ulp(x)), one more rounding of r, and the
 // argument's own error `error` (relative in the result), the bound grows to 1.44 * 2^-58 + error.
-bool ExpFast(double x, double xl, double error, double& result) {
+[[gnu::always_inline]] inline bool ExpFast(double x, double xl, double error, double& result) {
   const double kd = (x * k128OverLn2 + 0x1.8p52) - 0x1.8p52;
   const int k = static_cast<int>(kd);
   const double r = ((x - kd * kLn2Over128High) - kd * kLn2Over128Mid) + xl;
@@ -762,9 +772,8 @@ bool ExpFast(double x, double xl, double error, double& result) {
   // A call for x^y always has an error (of ln), even where xl happens to be 0.
   const double bound = th * (error == 0 ? 0x1p-58 : 0x1.7p-58 + error);
   if (exponent < -1021) {
-    // A subnormal result, rounded on its grid: the same value, normalised.
-    const DoubleDouble v = FastTwoSum(th, th * p);
-    return FinishScaled({v.hi, v.lo, exponent}, bound, result);
+    result = ExpFastSubnormal(th, th * p, exponent, bound);
+    return !std::isnan(result);
   }
   if (!RoundsSurely(th, th * p, bound, rounded)) return false;
   result =
@@ -1154,37 +1163,46 @@ double PowerSlow(double a, double y, const LogResult& log) {
 // either way and nothing is contracted. The functions at the end choose at run time.
 namespace TERMULO_EXPLOG_VARIANT {
 
+// e^x for the tiny arguments and where the cheap try could not decide. The rare paths stay out
+// of the functions below, whose usual paths then need no stack frame.
+[[gnu::noinline]] double ExpCarefully(double x) {
+  double result = 0;
+  if (std::fabs(x) < 0x1p-30) return ExpTiny(x, result) ? result : ExpSlow(x);
+  if (FinishScaled(ExpCore(x, 0), kExpBound, result)) return result;
+  return ExpSlow(x);
+}
+
 double Exp(double x) {
   if (std::isnan(x)) return Quiet(x);
   // ln of the largest double is 709.7827, and e^x below 2^-1075 (x < -745.1332) rounds to 0.
   if (x > 709.79) return kInfinity;
   if (x < -745.2) return 0;
   double result = 0;
-  if (std::fabs(x) < 0x1p-30) {
-    if (ExpTiny(x, result)) return result;
-    return ExpSlow(x);
-  }
-  if (ExpFast(x, 0, 0, result)) return result;
-  if (FinishScaled(ExpCore(x, 0), kExpBound, result)) return result;
-  return ExpSlow(x);
+  if (std::fabs(x) >= 0x1p-30 && ExpFast(x, 0, 0, result)) return result;
+  return ExpCarefully(x);
 }
 
-double Log(double x) {
+// ln x for the special arguments and where the cheap try could not decide.
+[[gnu::noinline]] double LogCarefully(double x) {
+  if (std::isnan(x)) return Quiet(x);
+  if (x == 0) return -kInfinity;
+  if (x < 0) return kInvalidNaN;
+  if (x == kInfinity) return x;
   double result = 0;
-  // The usual arguments, finite x > 0, by one comparison of the bits (ln 1 comes out as +0).
-  if (BitsOf(x) - 1 < BitsOf(std::numeric_limits<double>::max())) {
-    const LogResult fast = LogFast(x);
-    if (RoundsSurely(fast.hi, fast.lo, fast.error, result)) return result;
-    if (std::fabs(x - 1) < 0x1p-30 && LogNearOne(x - 1, result)) return result;
-  } else {
-    if (std::isnan(x)) return Quiet(x);
-    if (x == 0) return -kInfinity;
-    if (x < 0) return kInvalidNaN;
-    if (x == kInfinity) return x;
-  }
+  if (std::fabs(x - 1) < 0x1p-30 && LogNearOne(x - 1, result)) return result;
   const LogResult log = LogCore(x);
   if (RoundsSurely(log.hi, log.lo, log.error, result)) return result;
   return LogSlow(x, log);
+}
+
+double Log(double x) {
+  // The usual arguments, finite x > 0, by one comparison of the bits (ln 1 comes out as +0).
+  if (BitsOf(x) - 1 < BitsOf(std::numeric_limits<double>::max())) {
+    const LogResult fast = LogFast(x);
+    double result = 0;
+    if (RoundsSurely(fast.hi, fast.lo, fast.error, result)) return result;
+  }
+  return LogCarefully(x);
 }
 
 double Log10(double x) {
@@ -1265,6 +1283,28 @@ double Tanh(double x) {
   return x < 0 ? -result : result;
 }
 
+// a^y for a finite a > 0, not 1, where the cheap tries could not decide.
+[[gnu::noinline]] double PowerCarefully(double a, double y) {
+  const LogResult log = LogCore(a);
+  const double guess = y * log.hi;
+  double result = 0;
+  if (std::fabs(guess) > 746) {
+    // e^746 overflows, e^-746 is below half the smallest subnormal.
+    result = guess > 0 ? kInfinity : 0;
+  } else if (std::fabs(guess) < 0x1p-60) {
+    // e^z within 2^-59 of 1 rounds to 1.
+    result = 1;
+  } else {
+    const DoubleDouble product = TwoProduct(y, log.hi);
+    const DoubleDouble z = FastTwoSum(product.hi, product.lo + y * log.lo);
+    // The error of z: y times that of ln a, and its own roundings.
+    const double zError = std::fabs(y) * log.error + 0x1p-100 * std::fabs(z.hi);
+    const double bound = kExpBound + 2.1 * zError;
+    if (!FinishScaled(ExpCore(z.hi, z.lo), bound, result)) result = PowerSlow(a, y, log);
+  }
+  return result;
+}
+
 double Power(double x, double y) {
   const std::uint64_t ix = BitsOf(x);
   const std::uint64_t iy = BitsOf(y);
@@ -1319,23 +1359,7 @@ double Power(double x, double y) {
       }
     }
   }
-  const LogResult log = LogCore(a);
-  const double guess = y * log.hi;
-  double result = 0;
-  if (std::fabs(guess) > 746) {
-    // e^746 overflows, e^-746 is below half the smallest subnormal.
-    result = guess > 0 ? kInfinity : 0;
-  } else if (std::fabs(guess) < 0x1p-60) {
-    // e^z within 2^-59 of 1 rounds to 1.
-    result = 1;
-  } else {
-    const DoubleDouble product = TwoProduct(y, log.hi);
-    const DoubleDouble z = FastTwoSum(product.hi, product.lo + y * log.lo);
-    // The error of z: y times that of ln a, and its own roundings.
-    const double zError = std::fabs(y) * log.error + 0x1p-100 * std::fabs(z.hi);
-    const double bound = kExpBound + 2.1 * zError;
-    if (!FinishScaled(ExpCore(z.hi, z.lo), bound, result)) result = PowerSlow(a, y, log);
-  }
+  const double result = PowerCarefully(a, y);
   return negative ? -result : result;
 }
 
@@ -1353,14 +1377,12 @@ double Tanh(double x);
 double Power(double x, double y);
 }  // namespace fused
 
-namespace {
-bool HasFma() {
-  static const bool has = __builtin_cpu_supports("fma") != 0;
-  return has;
-}
-}  // namespace
+const bool kProcessorHasFma = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("fma") != 0;
+}();
 #define TERMULO_EXPLOG_CHOOSE(name, ...) \
-  (HasFma() ? fused::name(__VA_ARGS__) : plain::name(__VA_ARGS__))
+  (kProcessorHasFma ? fused::name(__VA_ARGS__) : plain::name(__VA_ARGS__))
 #else
 #define TERMULO_EXPLOG_CHOOSE(name, ...) plain::name(__VA_ARGS__)
 #endif

@@ -16,6 +16,7 @@
 #include "Elementary.h"
 #include "ElementaryTrigInternal.h"
 #include "ElementaryTrigTables.h"
+#include "ProcessorFeatures.h"
 
 static_assert(FLT_EVAL_METHOD == 0, "the double-double steps need double evaluation");
 
@@ -491,13 +492,7 @@ double Acos(double x);
 double Atan(double x);
 }  // namespace fused
 
-namespace {
-bool HasFma() {
-  static const bool has = __builtin_cpu_supports("fma") != 0;
-  return has;
-}
-}  // namespace
-#define TERMULO_TRIG_CHOOSE(name) (HasFma() ? fused::name(x) : plain::name(x))
+#define TERMULO_TRIG_CHOOSE(name) (kProcessorHasFma ? fused::name(x) : plain::name(x))
 #else
 #define TERMULO_TRIG_CHOOSE(name) plain::name(x)
 #endif
