@@ -753,7 +753,7 @@ bool FinishScaled(Scaled v, double bound, double& result) {
 // Th + Th (tail + p). Errors relative to Th: the reduction's rounding (2^-61.5 in r), p's
 // roundings (2^-60.5), Th p (2^-61.5), the left-out tail p (2^-61.4) and the rounding of
 // lo +- bound in the test (2^-61.4): 2^-58.8 together, bound 2^-58. About 3 % of the arguments
-// fail the test and go on to ExpCore.
+// fail the test and go on to ExpCore; subnormal results are rounded by ExpFastSubnormal.
 // With a double-double argument x + xl (|xl| <= ulp(x)), one more rounding of r, and the
 // argument's own error `error` (relative in the result), the bound grows to 1.44 * 2^-58 + error.
 [[gnu::always_inline]] inline bool ExpFast(double x, double xl, double error, double& result) {
@@ -1212,15 +1212,13 @@ double Log10(double x) {
   if (x == kInfinity) return x;
   if (x == 1) return 0;
   double result = 0;
-  {
-    // LogFast first. The product adds 2^-102 of the result and the rounding of lo / ln 10, 2^-53
-    // |lo|.
-    const LogResult fast = LogFast(x);
-    const DoubleDouble value = Multiply(DoubleDouble{fast.hi, fast.lo}, kInverseLn10);
-    const double bound =
-        0.44 * fast.error + 0x1p-52 * std::fabs(fast.lo) + 0x1p-100 * std::fabs(value.hi);
-    if (RoundsSurely(value.hi, value.lo, bound, result)) return result;
-  }
+  // LogFast first: the product adds 2^-102 of the result and the rounding of lo / ln 10,
+  // 2^-53 |lo|.
+  const LogResult fast = LogFast(x);
+  const DoubleDouble first = Multiply(DoubleDouble{fast.hi, fast.lo}, kInverseLn10);
+  const double firstBound =
+      0.44 * fast.error + 0x1p-52 * std::fabs(fast.lo) + 0x1p-100 * std::fabs(first.hi);
+  if (RoundsSurely(first.hi, first.lo, firstBound, result)) return result;
   const LogResult log = LogCore(x);
   // The product's own error is 2^-102 relative.
   const DoubleDouble value = Multiply(DoubleDouble{log.hi, log.lo}, kInverseLn10);
@@ -1346,7 +1344,7 @@ double Power(double x, double y) {
     if (zApprox > 709.79) return negative ? -kInfinity : kInfinity;
     if (zApprox < -745.2) return negative ? -0.0 : 0.0;
     // ExpFast takes every z within these limits (a little past 709.79 too, where the exponent
-    // 1024 makes the infinity) and leaves the subnormal results to ExpCore.
+    // 1024 makes the infinity), subnormal results included.
     if (std::fabs(guess) > 0x1p-40) {
       const DoubleDouble product = TwoProduct(y, fast.hi);
       const double yLow = y * fast.lo;
