@@ -3,8 +3,10 @@
 // ratio, and how often the engine's functions take their slow path (this program builds them with
 // the counter of slow paths).
 //
-// termulo_elementary_bench [COUNT [ROUNDS]]   COUNT arguments per function (100000), ROUNDS
-//                                              timed rounds of each (15), interleaved
+// termulo_elementary_bench [COUNT [ROUNDS [LOW HIGH]]]
+//   COUNT arguments per function (100000), ROUNDS timed rounds of each (15), interleaved. With
+//   LOW and HIGH, uniform arguments in [LOW, HIGH] instead of the mix (x^y: bases there, exponents
+//   in [-4, 4]), to time one range of a function's arguments.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -80,17 +82,39 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// `count` arguments uniform in [low, high], drawn as the mix draws (the same on every platform).
+std::vector<Argument> UniformArguments(std::uint64_t seed, std::size_t count, double low,
+                                       double high) {
+  termulo::testing::ArgumentDraw draw(seed);
+  std::vector<Argument> arguments;
+  arguments.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double x = draw.Uniform(low, high);
+    arguments.push_back({x, draw.Uniform(-4, 4)});
+  }
+  return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::size_t count = argc > 1 ? std::strtoull(argv[1], nullptr, 0) : 100000;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 15;
-  std::printf("%zu arguments per function, median of %d rounds\n", count, rounds);
+  const bool uniform = argc > 4;
+  const double low = uniform ? std::strtod(argv[3], nullptr) : 0;
+  const double high = uniform ? std::strtod(argv[4], nullptr) : 0;
+  std::printf("%zu arguments per function, median of %d rounds", count, rounds);
+  if (uniform) {
+    std::printf(", uniform in [%g, %g]\n", low, high);
+  } else {
+    std::printf(", the mix of the correct-rounding test\n");
+  }
   std::printf("%-6s %12s %12s %7s %12s\n", "", "engine ns", "C library ns", "ratio", "slow path");
   std::uint64_t seed = 20261216;
   for (const Pair& pair : kPairs) {
     const std::vector<Argument> arguments =
-        termulo::testing::ElementaryArguments(pair.name, seed++, count);
+        uniform ? UniformArguments(seed++, count, low, high)
+                : termulo::testing::ElementaryArguments(pair.name, seed++, count);
     termulo::math::slowPathCalls = 0;
     sink = pair.ours(arguments);
     const double slowShare =

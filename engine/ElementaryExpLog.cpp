@@ -17,6 +17,7 @@
 #include "DoubleDouble.h"
 #include "Elementary.h"
 #include "MultiPrecision.h"
+#include "ProcessorFeatures.h"
 #include "SlowPathCount.h"
 
 #ifndef TERMULO_EXPLOG_FMA_VARIANT
@@ -738,15 +739,24 @@ bool FinishScaled(Scaled v, double bound, double& result) {
   return true;
 }
 
+// A subnormal result of ExpFast, 2^exponent (th + thp), rounded on its grid from the same value
+// normalised; NaN where that is not certain. Out of line, so that ExpFast's usual path needs no
+// stack frame.
+[[gnu::noinline]] double ExpFastSubnormal(double th, double thp, int exponent, double bound) {
+  const DoubleDouble v = FastTwoSum(th, thp);
+  double result = 0;
+  return FinishScaled({v.hi, v.lo, exponent}, bound, result) ? result : kPositiveNaN;
+}
+
 // The first, cheap try of e^x for -745.2 < x < 709.79, in plain double: x = k ln2/128 + r,
 // e^x = 2^(k >> 7) Th (1 + tail) e^r, with e^r - 1 = p by Taylor's polynomial to r^6, value
 // Th + Th (tail + p). Errors relative to Th: the reduction's rounding (2^-61.5 in r), p's
 // roundings (2^-60.5), Th p (2^-61.5), the left-out tail p (2^-61.4) and the rounding of
 // lo +- bound in the test (2^-61.4): 2^-58.8 together, bound 2^-58. About 3 % of the arguments
-// fail the test and go on to ExpCore; subnormal results go there too.
+// fail the test and go on to ExpCore; subnormal results are rounded by ExpFastSubnormal.
 // With a double-double argument x + xl (|xl| <= ulp(x)), one more rounding of r, and the
 // argument's own error `error` (relative in the result), the bound grows to 1.44 * 2^-58 + error.
-bool ExpFast(double x, double xl, double error, double& result) {
+[[gnu::always_inline]] inline bool ExpFast(double x, double xl, double error, double& result) {
   const double kd = (x * k128OverLn2 + 0x1.8p52) - 0x1.8p52;
   const int k = static_cast<int>(kd);
   const double r = ((x - kd * kLn2Over128High) - kd * kLn2Over128Mid) + xl;
@@ -761,21 +771,46 @@ bool ExpFast(double x, double xl, double error, double& result) {
   double rounded = 0;
   // A call for x^y always has an error (of ln), even where xl happens to be 0.
   const double bound = th * (error == 0 ? 0x1p-58 : 0x1.7p-58 + error);
-  if (exponent < -1021 || !RoundsSurely(th, th * p, bound, rounded)) return false;
+  if (exponent < -1021) {
+    result = ExpFastSubnormal(th, th * p, exponent, bound);
+    return !std::isnan(result);
+  }
+  if (!RoundsSurely(th, th * p, bound, rounded)) return false;
   result =
       exponent <= 1023 ? rounded * PowerOfTwo(exponent) : rounded * PowerOfTwo(exponent - 1) * 2;
   return true;
 }
 
+// The rounding test for hi + lo + u, where hi + lo is exact (lo the rounding error of the sum
+// that gave hi: at most half the distance from hi to its neighbour on lo's side) and u, far below
+// that distance, is known within `error`. First RoundsSurely on hi and lo + u rounded (2^-53 of
+// it, twice). That cannot tell on which side of a midpoint between doubles the value lies within
+// about 2^-106 |hi| of it, and hi + lo itself may be one (1 + 2^-53 for e^x, the d - d^2/2 of
+// ln(1 + d) for a d of a few bits); there the distance of lo from half the step to the neighbour
+// is exact, and u against it decides.
+bool RoundsSurelyBesideMidpoint(double hi, double lo, double u, double error, double& result) {
+  const double sum = lo + u;
+  if (RoundsSurely(hi, sum, error + 0x1p-52 * std::fabs(sum), result)) return true;
+  const double next = std::nextafter(hi, lo > 0 ? kInfinity : -kInfinity);
+  const double half = 0.5 * (next - hi);  // neighbours differ by one unit: exact
+  // lo - half is exact where lo lies within a factor 2 of half (Sterbenz); elsewhere the value is
+  // far from the midpoint and only a large error failed the first test.
+  if (lo == 0 || std::fabs(lo) < 0.5 * std::fabs(half)) return false;
+  const double beyond = (lo - half) + u;  // rounded: 2^-53 of it
+  if (std::fabs(beyond) <= 2 * error) return false;
+  result = (beyond > 0) == (half > 0) ? next : hi;
+  return true;
+}
+
 // e^x for |x| < 2^-30 as 1 + x + x^2 (1/2 + x/6 + x^2/24), truncation below 2^-156: the sum
-// 1 + x exact as a double-double, the rest with a relative error of 2^-52. Near x = 2^-53, where
-// e^x lies within 2^-100 of a midpoint, the general paths cannot decide; this one can, down to
-// the 2^-105 of the double-double itself (the term 2^-52 |lo| of the bound).
+// 1 + x exact as a double-double, the rest u with a relative error of 2^-52. Near x = 2^-53,
+// where e^x lies within 2^-105 of a midpoint (1 + 2^-53 is one), the general paths cannot
+// decide; this one can.
 bool ExpTiny(double x, double& result) {
   const DoubleDouble s = FastTwoSum(1, x);
   const double x2 = x * x;
-  const double lo = s.lo + x2 * (0.5 + x * (0x1.5555555555555p-3 + x * 0x1.5555555555555p-5));
-  return RoundsSurely(s.hi, lo, 0x1p-51 * x2 + 0x1p-52 * std::fabs(lo) + 0x1p-150, result);
+  const double u = x2 * (0.5 + x * (0x1.5555555555555p-3 + x * 0x1.5555555555555p-5));
+  return RoundsSurelyBesideMidpoint(s.hi, s.lo, u, 0x1p-51 * x2 + 0x1p-150, result);
 }
 
 double ExpSlow(double x) {
@@ -793,15 +828,16 @@ struct LogResult {
   double error;
 };
 
-// a = 2^E m, m in [1, 2); c = 1 + i/256 the nearest of the table's centres, so that
-// r = m / c - 1 is below 2^-9 (m / 2 and E + 1 from i = 106, near the square root of 2 on, so
-// that ln a is not a difference of E ln 2 and ln m near 1). With the table's 1/c of 26 bits,
-// r = m * (1/c) - 1 is an exact double-double, and
-//   ln a = E ln2 + ln c + r - r^2/2 + r^3/3 - ... - r^8/8 + rl (1 - rh),
-// truncation below 2^-84. The errors: r^3 (1/3 - ...) in plain double, 2^-51 |rh|^3 at most
-// (with the neglected rl rh^2); E ln2 and its low part, 2^-94 |E|; the table's ln c and the
-// last additions, 2^-100 |ln a|.
-LogResult LogCore(double a) {
+// The reduction of both paths below: a = 2^E m for a finite a > 0, subnormals included, with
+// m in [1, 2) and the table's row i of the centre c = 1 + i/256 nearest to m; from i = 106 on,
+// E + 1 (the row holds log(c / 2)).
+struct LogReduction {
+  double exponent;
+  double m;
+  const LogEntry* entry;
+};
+
+[[gnu::always_inline]] inline LogReduction ReduceLog(double a) {
   std::uint64_t bits = BitsOf(a);
   int e = static_cast<int>(bits >> 52) - 1023;
   if (e == -1023) {
@@ -812,11 +848,24 @@ LogResult LogCore(double a) {
   const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
   const auto i = static_cast<int>((fraction + (1ULL << 43)) >> 44);
   if (i >= 106) ++e;
-  const double m = FromBits(fraction | 0x3ff0000000000000ULL);
-  const LogEntry& entry = kLogTable[i];
+  return {static_cast<double>(e), FromBits(fraction | 0x3ff0000000000000ULL), &kLogTable[i]};
+}
+
+// a = 2^E m, m in [1, 2); c = 1 + i/256 the nearest of the table's centres, so that
+// r = m / c - 1 is below 2^-9 (m / 2 and E + 1 from i = 106, near the square root of 2 on, so
+// that ln a is not a difference of E ln 2 and ln m near 1). With the table's 1/c of 26 bits,
+// r = m * (1/c) - 1 is an exact double-double, and
+//   ln a = E ln2 + ln c + r - r^2/2 + r^3/3 - ... - r^8/8 + rl (1 - rh),
+// truncation below 2^-84. The errors: r^3 (1/3 - ...) in plain double, 2^-51 |rh|^3 at most
+// (with the neglected rl rh^2); E ln2 and its low part, 2^-94 |E|; the table's ln c and the
+// last additions, 2^-100 |ln a|.
+LogResult LogCore(double a) {
+  const LogReduction reduced = ReduceLog(a);
+  const LogEntry& entry = *reduced.entry;
+  const double ed = reduced.exponent;
   // m * inverse is within 2^-8.9 of 1: its difference from 1 is exact (Sterbenz), and the
   // product's error is below the difference's last bit, so FastTwoSum applies.
-  const DoubleDouble product = TwoProductShort(m, entry.inverse);
+  const DoubleDouble product = TwoProductShort(reduced.m, entry.inverse);
   const DoubleDouble r = FastTwoSum(product.hi - 1, product.lo);
   const double rh = r.hi;
   const double rl = r.lo;
@@ -826,7 +875,6 @@ LogResult LogCore(double a) {
       cube * (0x1.5555555555555p-2 +
               rh * (-0.25 + rh * (0.2 + rh * (-0x1.5555555555555p-3 +
                                               rh * (0x1.2492492492492p-3 + rh * -0.125)))));
-  const double ed = e;
   // E ln2High is exact (11 bits times 42); |E ln2| exceeds |ln c| where E is not 0, and
   // |E ln 2 + ln c| exceeds |rh| where it is not 0, and |rh| exceeds rh^2/2: the sums are
   // FastTwoSum's.
@@ -841,23 +889,22 @@ LogResult LogCore(double a) {
   return {sum.hi, sum.lo, error};
 }
 
-// The first, cheap try of ln a = hi + lo (lo not normalised, below 2^-18) for a normal a > 0,
-// not 1, with an error bound: the reduction of LogCore with r
+// The first, cheap try of ln a = hi + lo (lo not normalised, below 2^-18) for a finite a > 0
+// (ln 1 exactly 0, with the bound 0), with an error bound: the reduction of LogCore with r
 // exact as rh + rl (unnormalised, |rl| <= 2^-53), then
 //   ln a = E ln2 + ln c + rh + rl (1 - rh) + rh^2 (-1/2 + rh/3 - ... - rh^6/8)
 // in plain double but for the two leading sums. The polynomial's value is below 2^-18.8 and has
 // a relative error below 2^-51.4, the sums of the low parts six roundings of at most
 // 2^-53 rh^2 each: 2^-50 rh^2 covers both twice. To it come E ln2 (2^-94 |E|) and the table
-// and the last roundings (2^-99 of |ln c| and of the result).
+// and the last roundings (2^-99 of |ln c| and of the result), together below 2^-92.4 |ln a|:
+// where E is not 0, |ln a| >= 0.69 |E| - 0.35 - 2^-9 >= 0.344 |E| (|ln c| <= 0.35); where it is
+// and c is not 1, m lies on the side of c at least half as far from 1 (i = 1 and 255 the
+// nearest), so that |ln c| < 2.1 |ln a|. Taken as 2^-91 |ln a|.
 [[gnu::always_inline]] inline LogResult LogFast(double a) {
-  const std::uint64_t bits = BitsOf(a);
-  int e = static_cast<int>(bits >> 52) - 1023;
-  const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
-  const auto i = static_cast<int>((fraction + (1ULL << 43)) >> 44);
-  if (i >= 106) ++e;
-  const double m = FromBits(fraction | 0x3ff0000000000000ULL);
-  const LogEntry& entry = kLogTable[i];
-  const DoubleDouble product = TwoProductShort(m, entry.inverse);
+  const LogReduction reduced = ReduceLog(a);
+  const LogEntry& entry = *reduced.entry;
+  const double ed = reduced.exponent;
+  const DoubleDouble product = TwoProductShort(reduced.m, entry.inverse);
   const double rh = product.hi - 1;
   const double rl = product.lo;
   const double r2 = rh * rh;
@@ -868,13 +915,26 @@ LogResult LogCore(double a) {
       (0x1.5555555555555p-2 + rh * -0.25) +
       r2 * ((0.2 + rh * -0x1.5555555555555p-3) + r2 * (0x1.2492492492492p-3 + rh * -0.125));
   const double p = r2 * (-0.5 + rh * inner);
-  const double ed = e;
   const DoubleDouble s1 = FastTwoSum(ed * kLn2High, entry.logHigh);
   const DoubleDouble s2 = FastTwoSum(s1.hi, rh);
   const double lo = (s1.lo + s2.lo) + ((ed * kLn2Low + entry.logLow) + ((rl - rl * rh) + p));
-  const double bound = 0x1p-50 * r2 + 0x1p-94 * std::fabs(ed) +
-                       0x1p-99 * (std::fabs(entry.logHigh) + std::fabs(s2.hi));
+  const double bound = 0x1p-50 * r2 + 0x1p-91 * std::fabs(s2.hi);
   return {s2.hi, lo, bound};
+}
+
+// ln(1 + d) for d = a - 1 (exact), 2^-53 <= |d| < 2^-30, where LogFast could not decide: as
+// d - d^2/2 + d^3/3 - d^4/4 with d^2 = p + e and d - p/2 = s + t exactly, the value
+// s + t + u with u = -e/2 + d p/3 - p^2/4. The error of u: d p/3 has three roundings (with that
+// of p), 2^-51.4 |d|^3/3; p^2/4 2^-83 |d|^3; the two sums 2^-53 (0.34 |d|^3 + 2^-54 d^2) each;
+// the terms left out, below 0.21 |d|^5 = 2^-62 |d|^3: together below 2^-52.2 |d|^3 + 2^-106 d^2,
+// taken as 2^-50 |d p| + 2^-105 p. Where d has a few bits (1 - 2^-52, 1 + 6 2^-52), s + t is
+// exactly a midpoint between two doubles and the value within |d|^3/3 of it.
+bool LogNearOne(double d, double& result) {
+  const DoubleDouble square = TwoSquare(d);
+  const DoubleDouble s = FastTwoSum(d, -0.5 * square.hi);
+  const double u = (d * square.hi / 3 - 0.25 * square.hi * square.hi) - 0.5 * square.lo;
+  const double error = 0x1p-50 * std::fabs(d * square.hi) + 0x1p-105 * square.hi;
+  return RoundsSurelyBesideMidpoint(s.hi, s.lo, u, error, result);
 }
 
 double LogSlow(double x, const LogResult& approximation) {
@@ -1103,37 +1163,46 @@ double PowerSlow(double a, double y, const LogResult& log) {
 // either way and nothing is contracted. The functions at the end choose at run time.
 namespace TERMULO_EXPLOG_VARIANT {
 
+// e^x for the tiny arguments and where the cheap try could not decide. The rare paths stay out
+// of the functions below, whose usual paths then need no stack frame.
+[[gnu::noinline]] double ExpCarefully(double x) {
+  double result = 0;
+  if (std::fabs(x) < 0x1p-30) return ExpTiny(x, result) ? result : ExpSlow(x);
+  if (FinishScaled(ExpCore(x, 0), kExpBound, result)) return result;
+  return ExpSlow(x);
+}
+
 double Exp(double x) {
   if (std::isnan(x)) return Quiet(x);
   // ln of the largest double is 709.7827, and e^x below 2^-1075 (x < -745.1332) rounds to 0.
   if (x > 709.79) return kInfinity;
   if (x < -745.2) return 0;
   double result = 0;
-  if (std::fabs(x) < 0x1p-30) {
-    if (ExpTiny(x, result)) return result;
-    return ExpSlow(x);
-  }
-  if (ExpFast(x, 0, 0, result)) return result;
-  if (FinishScaled(ExpCore(x, 0), kExpBound, result)) return result;
-  return ExpSlow(x);
+  if (std::fabs(x) >= 0x1p-30 && ExpFast(x, 0, 0, result)) return result;
+  return ExpCarefully(x);
 }
 
-double Log(double x) {
+// ln x for the special arguments and where the cheap try could not decide.
+[[gnu::noinline]] double LogCarefully(double x) {
+  if (std::isnan(x)) return Quiet(x);
+  if (x == 0) return -kInfinity;
+  if (x < 0) return kInvalidNaN;
+  if (x == kInfinity) return x;
   double result = 0;
-  // The usual arguments, positive normal doubles other than 1, by one comparison of the bits.
-  if (BitsOf(x) - 0x0010000000000000ULL < 0x7fe0000000000000ULL && x != 1) {
-    const LogResult fast = LogFast(x);
-    if (RoundsSurely(fast.hi, fast.lo, fast.error, result)) return result;
-  } else {
-    if (std::isnan(x)) return Quiet(x);
-    if (x == 0) return -kInfinity;
-    if (x < 0) return kInvalidNaN;
-    if (x == kInfinity) return x;
-    if (x == 1) return 0;
-  }
+  if (std::fabs(x - 1) < 0x1p-30 && LogNearOne(x - 1, result)) return result;
   const LogResult log = LogCore(x);
   if (RoundsSurely(log.hi, log.lo, log.error, result)) return result;
   return LogSlow(x, log);
+}
+
+double Log(double x) {
+  // The usual arguments, finite x > 0, by one comparison of the bits (ln 1 comes out as +0).
+  if (BitsOf(x) - 1 < BitsOf(std::numeric_limits<double>::max())) {
+    const LogResult fast = LogFast(x);
+    double result = 0;
+    if (RoundsSurely(fast.hi, fast.lo, fast.error, result)) return result;
+  }
+  return LogCarefully(x);
 }
 
 double Log10(double x) {
@@ -1143,14 +1212,13 @@ double Log10(double x) {
   if (x == kInfinity) return x;
   if (x == 1) return 0;
   double result = 0;
-  if (x >= 0x1p-1022) {
-    // The product adds 2^-102 of the result and the rounding of lo / ln 10, 2^-53 |lo|.
-    const LogResult fast = LogFast(x);
-    const DoubleDouble value = Multiply(DoubleDouble{fast.hi, fast.lo}, kInverseLn10);
-    const double bound =
-        0.44 * fast.error + 0x1p-52 * std::fabs(fast.lo) + 0x1p-100 * std::fabs(value.hi);
-    if (RoundsSurely(value.hi, value.lo, bound, result)) return result;
-  }
+  // LogFast first: the product adds 2^-102 of the result and the rounding of lo / ln 10,
+  // 2^-53 |lo|.
+  const LogResult fast = LogFast(x);
+  const DoubleDouble first = Multiply(DoubleDouble{fast.hi, fast.lo}, kInverseLn10);
+  const double firstBound =
+      0.44 * fast.error + 0x1p-52 * std::fabs(fast.lo) + 0x1p-100 * std::fabs(first.hi);
+  if (RoundsSurely(first.hi, first.lo, firstBound, result)) return result;
   const LogResult log = LogCore(x);
   // The product's own error is 2^-102 relative.
   const DoubleDouble value = Multiply(DoubleDouble{log.hi, log.lo}, kInverseLn10);
@@ -1213,58 +1281,8 @@ double Tanh(double x) {
   return x < 0 ? -result : result;
 }
 
-double Power(double x, double y) {
-  const std::uint64_t ix = BitsOf(x);
-  const std::uint64_t iy = BitsOf(y);
-  // The special cases in the order of the C library, with its NaNs: x^0 and 1^y are 1, also for
-  // a quiet NaN, but a signalling one comes back (quieted).
-  if (IsZeroInfinityOrNaN(iy)) {
-    if (2 * iy == 0) return IsSignaling(x) ? AddNaN(x, y) : 1.0;
-    if (ix == BitsOf(1.0)) return IsSignaling(y) ? AddNaN(x, y) : 1.0;
-    if (std::isnan(x) || std::isnan(y)) return AddNaN(x, y);
-    if (2 * ix == 2 * BitsOf(1.0)) return 1.0;  // (-1)^+-inf
-    return (std::fabs(x) < 1) == (y > 0) ? 0.0 : kInfinity;
-  }
-  const int kind = IntegerKind(y);
-  if (IsZeroInfinityOrNaN(ix)) {
-    // x^2 with the sign of x for an odd y (also for a NaN, whose sign bit flips), or its inverse.
-    double square = std::isnan(x) ? Quiet(x) : x * x;
-    if ((ix >> 63) != 0 && kind == 1) square = -square;
-    if (std::isnan(x)) return square;
-    return y < 0 ? 1 / square : square;
-  }
-  bool negative = false;
-  if (x < 0) {
-    if (kind == 0) return kInvalidNaN;
-    negative = kind == 1;
-  }
-  const double a = std::fabs(x);
-  if (a == 1) return negative ? -1.0 : 1.0;
-  if (a >= 0x1p-1022) {
-    // The cheap tries of ln and exp: z = y ln a = zh + zl with the error y error(ln) and the
-    // rounding of y lo (2^-52 |y lo|), relative in e^z.
-    const LogResult fast = LogFast(a);
-    const double guess = y * fast.hi;
-    // z = y ln a = guess + y lo within 2^-44 |z|: the two roundings (2^-53 each; y lo is below
-    // 2^-8 of z, since |lo| < 2^-18 and |ln a| > 2^-10 where c is not 1 or 2, and |lo| < 2^-10
-    // |hi| where it is) and the error of ln (2^-50 rh^2 + 2^-94 |E| + ..., below 2^-45 |ln a|).
-    // Beyond these limits e^z surely overflows (from ln(2^1024 - 2^970) = 709.7827 on) or lies
-    // below 2^-1075 (ln of it is -745.1332), which rounds to 0.
-    const double zApprox = guess + y * fast.lo;
-    if (zApprox > 709.79) return negative ? -kInfinity : kInfinity;
-    if (zApprox < -745.2) return negative ? -0.0 : 0.0;
-    if (std::fabs(guess) < 700 && std::fabs(guess) > 0x1p-40) {
-      const DoubleDouble product = TwoProduct(y, fast.hi);
-      const double yLow = y * fast.lo;
-      const double zError = std::fabs(y) * fast.error + 0x1p-52 * std::fabs(yLow);
-      double result = 0;
-      // y lo is up to 2^-8 of z: normalised, so that the reduction of ExpFast applies.
-      const DoubleDouble z = FastTwoSum(product.hi, product.lo + yLow);
-      if (ExpFast(z.hi, z.lo, 1.01 * zError, result)) {
-        return negative ? -result : result;
-      }
-    }
-  }
+// a^y for a finite a > 0, not 1, where the cheap tries could not decide.
+[[gnu::noinline]] double PowerCarefully(double a, double y) {
   const LogResult log = LogCore(a);
   const double guess = y * log.hi;
   double result = 0;
@@ -1282,6 +1300,64 @@ double Power(double x, double y) {
     const double bound = kExpBound + 2.1 * zError;
     if (!FinishScaled(ExpCore(z.hi, z.lo), bound, result)) result = PowerSlow(a, y, log);
   }
+  return result;
+}
+
+double Power(double x, double y) {
+  const std::uint64_t ix = BitsOf(x);
+  const std::uint64_t iy = BitsOf(y);
+  // The special cases in the order of the C library, with its NaNs: x^0 and 1^y are 1, also for
+  // a quiet NaN, but a signalling one comes back (quieted).
+  if (IsZeroInfinityOrNaN(iy)) {
+    if (2 * iy == 0) return IsSignaling(x) ? AddNaN(x, y) : 1.0;
+    if (ix == BitsOf(1.0)) return IsSignaling(y) ? AddNaN(x, y) : 1.0;
+    if (std::isnan(x) || std::isnan(y)) return AddNaN(x, y);
+    if (2 * ix == 2 * BitsOf(1.0)) return 1.0;  // (-1)^+-inf
+    return (std::fabs(x) < 1) == (y > 0) ? 0.0 : kInfinity;
+  }
+  if (IsZeroInfinityOrNaN(ix)) {
+    // x^2 with the sign of x for an odd y (also for a NaN, whose sign bit flips), or its inverse.
+    double square = std::isnan(x) ? Quiet(x) : x * x;
+    if ((ix >> 63) != 0 && IntegerKind(y) == 1) square = -square;
+    if (std::isnan(x)) return square;
+    return y < 0 ? 1 / square : square;
+  }
+  bool negative = false;
+  if (x < 0) {
+    const int kind = IntegerKind(y);
+    if (kind == 0) return kInvalidNaN;
+    negative = kind == 1;
+  }
+  const double a = std::fabs(x);
+  if (a == 1) return negative ? -1.0 : 1.0;
+  {
+    // The cheap tries of ln and exp: z = y ln a = zh + zl with the error y error(ln) and the
+    // rounding of y lo (2^-52 |y lo|), relative in e^z.
+    const LogResult fast = LogFast(a);
+    const double guess = y * fast.hi;
+    // z = y ln a = guess + y lo within 2^-44 |z|: the two roundings (2^-53 each; y lo is below
+    // 2^-8 of z, since |lo| < 2^-18 and |ln a| > 2^-10 where c is not 1 or 2, and |lo| < 2^-10
+    // |hi| where it is) and the error of ln (2^-50 rh^2 + 2^-91 |ln a|, below 2^-45 |ln a|).
+    // Beyond these limits e^z surely overflows (from ln(2^1024 - 2^970) = 709.7827 on) or lies
+    // below 2^-1075 (ln of it is -745.1332), which rounds to 0.
+    const double zApprox = guess + y * fast.lo;
+    if (zApprox > 709.79) return negative ? -kInfinity : kInfinity;
+    if (zApprox < -745.2) return negative ? -0.0 : 0.0;
+    // ExpFast takes every z within these limits (a little past 709.79 too, where the exponent
+    // 1024 makes the infinity), subnormal results included.
+    if (std::fabs(guess) > 0x1p-40) {
+      const DoubleDouble product = TwoProduct(y, fast.hi);
+      const double yLow = y * fast.lo;
+      const double zError = std::fabs(y) * fast.error + 0x1p-52 * std::fabs(yLow);
+      double result = 0;
+      // y lo is up to 2^-8 of z: normalised, so that the reduction of ExpFast applies.
+      const DoubleDouble z = FastTwoSum(product.hi, product.lo + yLow);
+      if (ExpFast(z.hi, z.lo, 1.01 * zError, result)) {
+        return negative ? -result : result;
+      }
+    }
+  }
+  const double result = PowerCarefully(a, y);
   return negative ? -result : result;
 }
 
@@ -1299,14 +1375,12 @@ double Tanh(double x);
 double Power(double x, double y);
 }  // namespace fused
 
-namespace {
-bool HasFma() {
-  static const bool has = __builtin_cpu_supports("fma") != 0;
-  return has;
-}
-}  // namespace
+const bool kProcessorHasFma = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("fma") != 0;
+}();
 #define TERMULO_EXPLOG_CHOOSE(name, ...) \
-  (HasFma() ? fused::name(__VA_ARGS__) : plain::name(__VA_ARGS__))
+  (kProcessorHasFma ? fused::name(__VA_ARGS__) : plain::name(__VA_ARGS__))
 #else
 #define TERMULO_EXPLOG_CHOOSE(name, ...) plain::name(__VA_ARGS__)
 #endif

@@ -16,6 +16,7 @@
 #include "Elementary.h"
 #include "ElementaryTrigInternal.h"
 #include "ElementaryTrigTables.h"
+#include "ProcessorFeatures.h"
 
 static_assert(FLT_EVAL_METHOD == 0, "the double-double steps need double evaluation");
 
@@ -186,52 +187,70 @@ constexpr double kTanError = 0x1.a1p-66;
 // ---- atan, asin, acos ----------------------------------------------------------------------
 
 // f(c + h) = A + a1 h + h^2 (a2 + h (a3 + ... + h a9)) from one row of kAtanTaylor or
-// kAsinTaylor, for h = hh + hl (hl far below hh or 0): the polynomial part takes hh + hl rounded.
+// kAsinTaylor, for h = hh + hl (hl far below hh) where kLow, else for h = hh: the polynomial part
+// takes hh + hl rounded. (An added zero costs operations: the compiler may not drop it.)
 //
 // Error: relative 0x1.8p-66 (2^-65.4) of the result R. The rows are spaced so that |h| <= 2^-8
-// (atan: c = k/128, convergence radius >= 1) or 2^-9 (asin: c = k/256 <= 1/2, radius >= 1/2;
-// G: radius >= 3/4): the Taylor terms left out are below 2^-71 |R|. A + a1 hh is exact
+// (atan: c = k/128, convergence radius >= 1) or 2^-9 (asin: c = k/256 <= 3/4, radius >= 1/4;
+// G: c <= 1/8, radius >= 7/8): the Taylor terms left out are below 2^-71 |R| (2^-77 for asin
+// at c = 3/4). A + a1 hh is exact
 // (two-product, |A| >= 2 |a1 hh| unless A = 0) and the tables' low parts err by 2^-106. The
 // polynomial part is at most 2^-15 |R| (h^2 a2 against atan(c + h) for k = 1) and carries
-// 5 roundings (h^2, a2, the Horner sum, the product, the sum into the low part): 2^-65.7. The
-// double-double steps after the kernel (1/x for atan, pi/2 or pi minus it) add 2^-100.
+// 5 roundings (h^2, a2, the sum a2 + h w, the product, the sum into the low part): 2^-65.7. w,
+// the polynomial in h from a3 on, is evaluated in pairs (Estrin's scheme) for a shorter chain of
+// dependent operations: two roundings more than Horner's, of h^3 w, which is below 2^-17.5 |R|
+// (2^-69.5). The double-double steps after the kernel (1/x for atan, pi/2 or pi minus it) add
+// 2^-100: 2^-65.5 in all.
 constexpr double kTaylorBound = 0x1.8p-66;
 
+template <bool kLow>
 [[gnu::always_inline]] inline DoubleDouble TaylorKernel(const double* t, double hh, double hl) {
-  const double h = hh + hl;
+  const double h = kLow ? hh + hl : hh;
   const double h2 = h * h;
-  const double poly =
-      h2 *
-      (t[4] +
-       h * (t[5] + h * (t[6] + h * (t[7] + h * (t[8] + h * (t[9] + h * (t[10] + h * t[11])))))));
+  const double w =
+      (t[5] + h * t[6]) + h2 * ((t[7] + h * t[8]) + h2 * ((t[9] + h * t[10]) + h2 * t[11]));
+  const double poly = h2 * (t[4] + h * w);
   const DoubleDouble p = TwoProduct(t[2], hh);
   const DoubleDouble s = FastTwoSum(t[0], p.hi);
-  const double low = ((s.lo + p.lo) + (t[1] + (t[3] * hh + t[2] * hl))) + poly;
+  const double a1Low = kLow ? t[3] * hh + t[2] * hl : t[3] * hh;
+  const double low = ((s.lo + p.lo) + (t[1] + a1Low)) + poly;
   return FastTwoSum(s.hi, low);
+}
+
+// The row k of centre c = k / rows nearest to 0 <= a <= 1 and h = a - c: k rounded by adding
+// 1.5 2^52 (its bits then end in k), h exact (Sterbenz for k >= 1).
+struct Centred {
+  int k;
+  double h;
+};
+
+[[gnu::always_inline]] inline Centred Centre(double a, double rows) {
+  const double shifted = a * rows + 0x1.8p52;
+  const double kd = shifted - 0x1.8p52;
+  return {static_cast<int>(BitsOf(shifted) & 0xfff), a - kd * (1 / rows)};
 }
 
 // atan of 0 <= a <= 1 (or of 1/y given as the double-double a + al).
 DoubleDouble AtanKernel(double a, double al) {
-  const int k = static_cast<int>(a * 128 + 0.5);
-  // a - k/128 is exact (Sterbenz for k >= 1).
-  return TaylorKernel(kAtanTaylor[k], a - k * 0x1p-7, al);
+  const Centred c = Centre(a, 128);
+  return TaylorKernel<true>(kAtanTaylor[c.k], c.h, al);
 }
 
-// asin of 0 <= a <= 1/2.
-inline DoubleDouble AsinKernel(double a) {
-  const int k = static_cast<int>(a * 256 + 0.5);
-  return TaylorKernel(kAsinTaylor[k], a - k * 0x1p-8, 0);
+// asin of 0 <= a <= 3/4.
+[[gnu::always_inline]] inline DoubleDouble AsinKernel(double a) {
+  const Centred c = Centre(a, 256);
+  return TaylorKernel<false>(kAsinTaylor[c.k], c.h, 0);
 }
 
-// acos a for 1/2 < a <= 1 as 2 sqrt(z) G(z), z = (1 - a)/2 (exact), G(z) = asin(sqrt z)/sqrt z
-// from kAsinRootTaylor (no cancellation: G near 1, its rows' convergence radius at least 3/4, so
+// acos a for 3/4 < a <= 1 as 2 sqrt(z) G(z), z = (1 - a)/2 (exact), G(z) = asin(sqrt z)/sqrt z
+// from kAsinRootTaylor (no cancellation: G near 1, its rows' convergence radius at least 7/8, so
 // the Taylor kernel's bound holds). sqrt z is rounded and its error added from the exact
 // residual (relative 2^-104); the square root and the division run beside the polynomial.
 // Relative error that of the Taylor kernel and 2^-100.
-inline DoubleDouble AcosNearOne(double a) {
+[[gnu::always_inline]] inline DoubleDouble AcosNearOne(double a) {
   const double z = (1 - a) * 0.5;
-  const int k = static_cast<int>(z * 256 + 0.5);
-  const DoubleDouble g = TaylorKernel(kAsinRootTaylor[k], z - k * 0x1p-8, 0);
+  const Centred c = Centre(z, 256);
+  const DoubleDouble g = TaylorKernel<false>(kAsinRootTaylor[c.k], c.h, 0);
   const double s = std::sqrt(z);
   const DoubleDouble square = TwoSquare(s);
   const double sl = z == 0 ? 0 : ((z - square.hi) - square.lo) / (2 * s);
@@ -240,7 +259,8 @@ inline DoubleDouble AcosNearOne(double a) {
   return {2 * v.hi, 2 * v.lo};
 }
 
-// x - y for double-doubles x > 2 y >= 0 (no cancellation beyond a factor 2).
+// x - y for double-doubles x > y >= 0 with x - y >= y / 1.2: the callers' errors grow by the
+// cancellation, a factor 1.2 at most relative to the result.
 inline DoubleDouble Subtract(double xh, double xl, double yh, double yl) {
   const DoubleDouble s = FastTwoSum(xh, -yh);
   return {s.hi, s.lo + (xl - yl)};
@@ -333,11 +353,11 @@ double Asin(double x) {
   } else {
     if (std::isnan(x)) return Quiet(x);
     if (!(a <= 1)) return FromBits(kPositiveNaN);
-    if (a <= 0.5) {
+    if (a <= 0.75) {
       v = AsinKernel(a);
       bound = std::fabs(v.hi) * kTaylorBound;
     } else {
-      // asin a = pi/2 - acos a, acos a at most pi/3: at most twice the kernel's relative error.
+      // asin a = pi/2 - acos a, acos a below 0.73: at most twice the kernel's relative error.
       const DoubleDouble r = AcosNearOne(a);
       v = Subtract(kHalfPiHigh, kHalfPiLow, r.hi, r.lo);
       bound = std::fabs(v.hi) * (2 * kTaylorBound);
@@ -356,14 +376,18 @@ double Acos(double x) {
   DoubleDouble v{};
   double bound = 0;
   if (a < 0x1p-7) {
-    // pi/2 - asin x, asin x as for Asin (below 2^-60 it is x to 2^-120 of pi/2).
+    // pi/2 - x lies within 0.28 +- 0.125 ulp of kHalfPiHigh below 2^-55 (zeros and subnormals
+    // too, whose sums would cost more).
+    if (a < 0x1p-55) return kHalfPiHigh;
+    // pi/2 - asin x, asin x as for Asin.
     double asinBound = 0;
-    const DoubleDouble r = a < 0x1p-60 ? DoubleDouble{x, 0} : SmallOdd(x, kAsinSmall, asinBound);
+    const DoubleDouble r = SmallOdd(x, kAsinSmall, asinBound);
     const DoubleDouble s = FastTwoSum(kHalfPiHigh, -r.hi);
     v = {s.hi, s.lo + (kHalfPiLow - r.lo)};
     bound = asinBound + 0x1p-104;
-  } else if (a <= 0.5) {
-    // pi/2 - asin x, at least pi/3 (asin x <= pi/6): at most half the kernel's relative error.
+  } else if (a <= 0.75) {
+    // pi/2 - asin x, at least 0.72 (asin x <= 0.85): at most 1.18 times the kernel's relative
+    // error, and without cancellation for x < 0.
     const DoubleDouble r = AsinKernel(a);
     if (x < 0) {
       const DoubleDouble s = FastTwoSum(kHalfPiHigh, r.hi);
@@ -371,7 +395,7 @@ double Acos(double x) {
     } else {
       v = Subtract(kHalfPiHigh, kHalfPiLow, r.hi, r.lo);
     }
-    bound = std::fabs(v.hi) * kTaylorBound;
+    bound = std::fabs(v.hi) * (1.25 * kTaylorBound);
   } else {
     // acos |x| for x > 0, pi minus it for x < 0 (at least 2 pi/3): the kernel's error.
     const DoubleDouble r = AcosNearOne(a);
@@ -468,13 +492,7 @@ double Acos(double x);
 double Atan(double x);
 }  // namespace fused
 
-namespace {
-bool HasFma() {
-  static const bool has = __builtin_cpu_supports("fma") != 0;
-  return has;
-}
-}  // namespace
-#define TERMULO_TRIG_CHOOSE(name) (HasFma() ? fused::name(x) : plain::name(x))
+#define TERMULO_TRIG_CHOOSE(name) (kProcessorHasFma ? fused::name(x) : plain::name(x))
 #else
 #define TERMULO_TRIG_CHOOSE(name) plain::name(x)
 #endif

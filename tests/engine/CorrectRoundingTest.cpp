@@ -129,9 +129,15 @@ const HardCase kHardCases[] = {
     {"tanh", 0x1.d12ed0af1a281p-27, 0, 51},
     {"tanh", 0x1.d12ed0af1a284p-27, 0, 49},
     {"log", 0x1.ffffffffffffep-1, 0, 53},
+    // d - d^2/2 an exact midpoint for ln(1 + d), d of a few bits, the d^3/3 deciding.
+    {"log", 0x1.0000000000006p+0, 0, 47},
+    {"log", 0x1.ffffffffffff4p-1, 0, 47},
     {"log10", 0x1.d44612b93e196p+9, 0, 21},
     {"exp", 0x1p-53, 0, 54},
     {"exp", 0x1.fffffffffffffp-54, 0, 54},
+    // e^x for x a few units from 2^-53, within 2^-105 of the midpoint 1 + 2^-53.
+    {"exp", 0x1.0000000000001p-53, 0, 52},
+    {"exp", 0x1.ffffffffffffep-54, 0, 53},
     {"pow", 0x1.d2fc0ae4b4f14p+18, 0x1.4p+1, 21},
     // Exact midpoints: (2^27 - 1)^2 and (2^18 - 1)^3 have 54 significant bits.
     {"pow", 0x1.ffffffcp+26, 2, 1000},

@@ -225,8 +225,8 @@ void ExpectTaylorRows(Kind kind, const double (*rows)[12], long count, long deno
 
 TEST(TrigTablesTest, TaylorRows) {
   ExpectTaylorRows(Kind::kAtan, t::kAtanTaylor, 129, 128, "atan");
-  ExpectTaylorRows(Kind::kAsin, t::kAsinTaylor, 129, 256, "asin");
-  ExpectTaylorRows(Kind::kRoot, t::kAsinRootTaylor, 65, 256, "asin(sqrt z)/sqrt z");
+  ExpectTaylorRows(Kind::kAsin, t::kAsinTaylor, 193, 256, "asin");
+  ExpectTaylorRows(Kind::kRoot, t::kAsinRootTaylor, 33, 256, "asin(sqrt z)/sqrt z");
 }
 
 }  // namespace
