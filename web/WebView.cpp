@@ -29,10 +29,7 @@ EM_JS(void, PageReplaceSelection, (int id, const char* text),
       { Termulo.replaceSelection(id, UTF8ToString(text)); });
 EM_JS(void, PageSetSelection, (int id, int start, int end),
       { Termulo.setSelection(id, start, end); });
-EM_JS(void, PageCaretToEnd, (int id), {
-  const length = Termulo.control(id).value.length;
-  Termulo.setSelection(id, length, length);
-});
+EM_JS(void, PageCaretToEnd, (int id), { Termulo.caretToEnd(id); });
 EM_JS(void, PageEnable, (int id, bool enabled), { Termulo.control(id).disabled = !enabled; });
 EM_JS(void, PageClearList, (int id), { Termulo.control(id).length = 0; });
 EM_JS(void, PageInsertListEntry, (int id, int index, const char* entry),
@@ -232,8 +229,9 @@ EMSCRIPTEN_KEEPALIVE bool TermuloKeyDown(int field, int key, bool shift, bool co
                                       {shift, control, alt});
 }
 
-EMSCRIPTEN_KEEPALIVE void TermuloPaste(int field, const char* text) {
-  program->presenter.OnPaste(static_cast<ControlId>(field), text);
+// The pasted text comes allocated with malloc, as large as the clipboard held it.
+EMSCRIPTEN_KEEPALIVE void TermuloPaste(int field, char* text) {
+  program->presenter.OnPaste(static_cast<ControlId>(field), Take(text));
 }
 
 EMSCRIPTEN_KEEPALIVE void TermuloListChoice(int list, int index) {

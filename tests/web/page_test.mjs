@@ -43,7 +43,9 @@ function stopServer(server) {
   });
 }
 
-const value = (page, id) => page.locator(`#${id}`).inputValue();
+// What a field shows: an edit field's value, or the lines a read-only text view shows.
+const value = (page, id) =>
+  page.locator(`#${id}`).evaluate((field) => ('value' in field ? field.value : field.innerText));
 
 async function calculate(page, line) {
   const field = page.locator('#ExpressionEdit');
@@ -132,7 +134,7 @@ try {
   await calculate(page, '1+2');
   check(await value(page, 'ResultEdit') === '3', 'Enter calculates 1+2', await value(page, 'ResultEdit'));
   const history = await value(page, 'HistoryEdit');
-  check(history.includes('1+2') && history.includes('3'), 'the history shows 1+2 and 3', history);
+  check(history === '\n1+2\n\t3', 'the history shows 1+2 and 3 on lines of their own', history);
   await calculate(page, '1+');
   check(await value(page, 'ResultEdit') === 'Syntaxfehler !', 'an error is shown', await value(page, 'ResultEdit'));
   check(await value(page, 'HistoryEdit') === history, 'an error leaves the history');
@@ -145,6 +147,8 @@ try {
   await page.locator('#HistoryEdit').press('Enter');
   check(await value(page, 'ResultEdit') === '6', 'Enter in the read-only history calculates too',
         await value(page, 'ResultEdit'));
+  check(await value(page, 'HistoryEdit') === '\n1+2\n\t3\n2*3\n\t6',
+        'the next entry follows on the next line', await value(page, 'HistoryEdit'));
   await page.locator('#ExpressionEdit').fill('1+');
   await page.locator('#CalculateButton').click();
   check(await value(page, 'ResultEdit') === 'Syntaxfehler !', 'the button calculates too');
@@ -198,8 +202,23 @@ try {
   const started = Date.now();
   await calculate(page, '1+'.repeat(500000) + '1');
   const longResult = await value(page, 'ResultEdit');
-  check(longResult !== '',
-        `a line of a million characters answers (${Date.now() - started} ms)`, longResult);
+  check(longResult === '500001',
+        `a line of a million characters gives its result (${Date.now() - started} ms)`, longResult);
+  // Three million characters with their line breaks: more than the module's whole stack.
+  await expression.fill('');
+  await expression.evaluate((field) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', '1+\r\n'.repeat(750000) + '1');
+    field.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+  });
+  await page.waitForFunction(() => document.getElementById('ExpressionEdit').value !== '');
+  const pasted = await value(page, 'ExpressionEdit');
+  check(pasted === '1+ '.repeat(750000) + '1', 'a pasted text of three million characters arrives',
+        pasted.length);
+  await expression.press('Enter');
+  await page.waitForFunction(() => document.getElementById('ResultEdit').value !== '500001');
+  check(await value(page, 'ResultEdit') === '750001', 'and gives its result',
+        await value(page, 'ResultEdit'));
 
   // Help: Alt+H opens it modally with its text, Enter closes it.
   await page.keyboard.press('Alt+H');
@@ -236,6 +255,9 @@ try {
   check(await value(page, 'HistoryEdit') === historyBefore, 'No keeps the history');
   check(await page.locator('#VariableList option', {hasText: 'a'}).count() > 0, 'the load brought a back');
   await load(savedPath, 'Ja');
+  // The presenter clears the history once the question has closed.
+  await page.waitForFunction(() => document.getElementById('HistoryEdit').innerText === '', null,
+                             {timeout: 5000}).catch(() => {});
   check(await value(page, 'HistoryEdit') === '', 'Yes clears the history', await value(page, 'HistoryEdit'));
 
   // A file of random bytes: the failure message with its OK button.

@@ -35,10 +35,15 @@ const Termulo = (() => {
     return queue;
   }
 
+  // A text for the module, as UTF-8 on its heap, which the module frees. Never on its stack: a
+  // pasted text can be larger than the whole stack.
+  const encoder = new TextEncoder();
   function toC(text) {
-    const size = module.lengthBytesUTF8(text) + 1;
-    const pointer = module._malloc(size);
-    module.stringToUTF8(text, pointer, size);
+    // At most three bytes for each UTF-16 unit, and the terminating zero.
+    const room = text.length * 3 + 1;
+    const pointer = module._malloc(room);
+    const {written} = encoder.encodeInto(text, module.HEAPU8.subarray(pointer, pointer + room - 1));
+    module.HEAPU8[pointer + written] = 0;
     return pointer;
   }
 
@@ -72,6 +77,47 @@ const Termulo = (() => {
     return letter;
   }
 
+  // A read-only multi-line field is a text view rather than a textarea: setting a textarea's
+  // text lays all of it out again, so that each calculation would cost as much as the whole
+  // history. Here every appended piece is a block of its own, laid out once. Its text is kept
+  // as given, since the blocks stand for some of its line breaks.
+  const texts = new WeakMap();
+
+  function textView(noWrap) {
+    const view = document.createElement('div');
+    view.className = noWrap ? 'text-view no-wrap' : 'text-view';
+    view.setAttribute('role', 'textbox');
+    view.setAttribute('aria-multiline', 'true');
+    view.setAttribute('aria-readonly', 'true');
+    view.tabIndex = 0;
+    texts.set(view, '');
+    // Ctrl+A takes the field's text, not the page's.
+    view.addEventListener('keydown', (event) => {
+      if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === 'a') {
+        event.preventDefault();
+        getSelection().selectAllChildren(view);
+      }
+    });
+    return view;
+  }
+
+  function appendToView(view, text) {
+    const before = texts.get(view);
+    texts.set(view, before + text);
+    if (!text) return;
+    const last = view.lastChild;
+    const startsLine = text[0] === '\n';
+    if (last && !startsLine && !before.endsWith('\n')) {
+      // The text goes on in the last line.
+      last.firstChild.appendData(text);
+      return;
+    }
+    // A block begins on a line of its own: the line break that begins the text is the block's.
+    const block = document.createElement('div');
+    block.textContent = last && startsLine && !before.endsWith('\n') ? text.slice(1) : text;
+    view.append(block);
+  }
+
   function create(control) {
     let element;
     switch (control.kind) {
@@ -82,6 +128,10 @@ const Termulo = (() => {
         element.autocomplete = 'off';
         break;
       case Kind.MultiLineEdit:
+        if (control.style & Style.ReadOnly) {
+          element = textView(control.style & Style.AutoHScroll);
+          break;
+        }
         element = document.createElement('textarea');
         element.spellcheck = false;
         element.wrap = control.style & Style.AutoHScroll ? 'off' : 'soft';
@@ -103,7 +153,7 @@ const Termulo = (() => {
         element.alt = '';
         element.width = element.height = 32;
     }
-    if (control.style & Style.ReadOnly) element.readOnly = true;
+    if (control.style & Style.ReadOnly && !texts.has(element)) element.readOnly = true;
     if ((control.kind === Kind.Edit || control.kind === Kind.MultiLineEdit ||
          control.kind === Kind.DropDownList || control.kind === Kind.PushButton) &&
         !(control.style & Style.TabStop)) {
@@ -174,17 +224,42 @@ const Termulo = (() => {
 
   function setText(id, text) {
     const field = control(id);
-    field.value = text;
+    if (texts.has(field)) {
+      field.replaceChildren();
+      texts.set(field, '');
+      appendToView(field, text);
+    } else {
+      field.value = text;
+    }
     field.scrollTop = 0;
     field.scrollLeft = 0;
   }
 
-  function getText(id) { return control(id).value; }
+  function getText(id) {
+    const field = control(id);
+    return texts.has(field) ? texts.get(field) : field.value;
+  }
 
   function appendText(id, text) {
     const field = control(id);
-    field.value += text;
+    if (texts.has(field)) {
+      appendToView(field, text);
+    } else {
+      field.value += text;
+    }
     field.scrollTop = field.scrollHeight;
+  }
+
+  // The caret after the last character, scrolled into view; a text view has no caret and shows
+  // the beginning of its last line.
+  function caretToEnd(id) {
+    const field = control(id);
+    if (texts.has(field)) {
+      field.scrollTop = field.scrollHeight;
+      field.scrollLeft = 0;
+      return;
+    }
+    setSelection(id, field.value.length, field.value.length);
   }
 
   function setFocus(id) { control(id).focus(); }
@@ -415,7 +490,8 @@ const Termulo = (() => {
     const expression = mainControls.get(Id.Expression);
     expression.addEventListener('paste', (event) => {
       event.preventDefault();
-      run('TermuloPaste', ['number', 'string'], [Id.Expression, event.clipboardData.getData('text')]);
+      const text = event.clipboardData.getData('text');
+      run('TermuloPaste', ['number', 'number'], [Id.Expression, toC(text)]);
     });
     document.getElementById('main').addEventListener('keydown', onKeyDown);
     document.getElementById('info').addEventListener('keydown', (event) => {
@@ -445,7 +521,7 @@ const Termulo = (() => {
   window.addEventListener('DOMContentLoaded', start);
 
   return {
-    toC, control, setText, getText, appendText, setFocus, replaceSelection, setSelection,
+    toC, control, setText, getText, appendText, caretToEnd, setFocus, replaceSelection, setSelection,
     insertListEntry, busy, ask, openInfo, runInfo, chooseFile, deliverSaved, end,
   };
 })();
