@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "DialogTemplates.h"
 #include "InfoDlgPresenter.h"
 #include "ProgramInfo.h"
 #include "StateMessages.h"
@@ -167,47 +166,9 @@ struct Program {
 
 Program* program = nullptr;
 
-// The template as JSON for the page: the dialog's size and font, and every control.
-std::string Quoted(std::string_view text) {
-  std::string quoted = "\"";
-  for (const char character : text) {
-    if (character == '"' || character == '\\') quoted += '\\';
-    quoted += character;
-  }
-  return quoted + '"';
-}
-
-std::string TemplateJson(const termulo::DialogTemplate& dialog) {
-  std::string json =
-      "{\"caption\":" + Quoted(dialog.caption) + ",\"width\":" + std::to_string(dialog.width) +
-      ",\"height\":" + std::to_string(dialog.height) + ",\"font\":" + Quoted(dialog.fontName) +
-      ",\"points\":" + std::to_string(dialog.fontPoints) + ",\"controls\":[";
-  bool first = true;
-  for (const termulo::ControlTemplate& control : dialog.controls) {
-    if (!first) json += ',';
-    first = false;
-    json += "{\"id\":" + std::to_string(Id(control.id)) + ",\"name\":" + Quoted(control.name) +
-            ",\"kind\":" + std::to_string(static_cast<int>(control.kind)) +
-            ",\"caption\":" + Quoted(control.caption) + ",\"x\":" + std::to_string(control.rect.x) +
-            ",\"y\":" + std::to_string(control.rect.y) +
-            ",\"w\":" + std::to_string(control.rect.width) +
-            ",\"h\":" + std::to_string(control.rect.height) +
-            ",\"style\":" + std::to_string(control.style) +
-            ",\"labelFor\":" + std::to_string(Id(control.labelFor)) + '}';
-  }
-  return json + "]}";
-}
-
 }  // namespace
 
 extern "C" {
-
-EMSCRIPTEN_KEEPALIVE const char* TermuloTemplates() {
-  static const std::string json = "{\"main\":" + TemplateJson(termulo::kTermuloDlgTemplate) +
-                                  ",\"info\":" + TemplateJson(termulo::kInfoDlgTemplate) +
-                                  ",\"program\":" + Quoted(termulo::kProgramName) + '}';
-  return json.c_str();
-}
 
 EMSCRIPTEN_KEEPALIVE void TermuloStart() {
   program = new Program;

@@ -114,7 +114,26 @@ try {
     delete window.showSaveFilePicker;
   });
   const url = `http://localhost:${port}/`;
+  // The dialog stands before the engine has started: a line entered meanwhile is calculated once
+  // it has. The engine's download is held back until the line is in.
+  let releaseEngine;
+  const engineHeld = new Promise((resolve) => { releaseEngine = resolve; });
+  await page.route('**/termulo-engine.wasm', async (route) => {
+    await engineHeld;
+    await route.continue();
+  });
   await page.goto(url);
+  await page.locator('#ExpressionEdit').fill('6*7');
+  await page.locator('#ExpressionEdit').press('Enter');
+  check(!(await page.evaluate(() => document.body.classList.contains('ready'))),
+        'the dialog takes input before the engine has started');
+  releaseEngine();
+  await page.waitForFunction(() => document.body.classList.contains('ready'));
+  await page.waitForFunction(() => document.getElementById('ResultEdit').value !== '');
+  check(await value(page, 'ResultEdit') === '42', 'a line entered meanwhile gets its result',
+        await value(page, 'ResultEdit'));
+  await page.unroute('**/termulo-engine.wasm');
+  await page.reload();
   await page.waitForFunction(() => document.body.classList.contains('ready'));
 
   // Accessible names and roles, and the focus where the dialog starts.

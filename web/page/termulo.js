@@ -1,6 +1,6 @@
 'use strict';
-// The page's side of the browser edition: builds the two dialogs from the templates that the
-// module gives, forwards the user's actions to the presenter, and runs what the presenter waits
+// The page's side of the browser edition: builds the two dialogs from the templates (written
+// into templates.js when the site is built), forwards the user's actions to the presenter, and runs what the presenter waits
 // for (messages, the question, the file pickers, the help dialog) as in-page modal dialogs.
 const Termulo = (() => {
   const Kind = {Edit: 0, MultiLineEdit: 1, DropDownList: 2, PushButton: 3, Label: 4, Icon: 5};
@@ -14,7 +14,6 @@ const Termulo = (() => {
   const pickedPath = '/picked/state.tul';
 
   let module = null;
-  let templates = null;
   // The controls by id of the dialog that has the keyboard: the main dialog's, or the help
   // dialog's while it is open (the two share id 1).
   const mainControls = new Map();
@@ -22,14 +21,17 @@ const Termulo = (() => {
   let controls = mainControls;
   const mnemonics = new WeakMap();
   // The presenter is called one event at a time, in order: a call that waits for a dialog must
-  // end before the next begins.
+  // end before the next begins. The engine's start is the first. Arguments that need the module
+  // come as a function, called when their turn comes.
   let queue = Promise.resolve();
   let running = 0;
+  let started = false;
   let saveHandle = null;
 
   function run(name, types, args) {
     running++;
-    queue = queue.then(() => module.ccall(name, null, types, args, {async: true}))
+    queue = queue.then(() => module.ccall(name, null, types,
+                                          typeof args === 'function' ? args() : args, {async: true}))
                 .catch((error) => console.error(error))
                 .then(() => { running--; });
     return queue;
@@ -166,9 +168,11 @@ const Termulo = (() => {
   // Dialog units to pixels of the dialog font, as the desktop editions count them: a horizontal
   // unit is a quarter of the average character width, a vertical one an eighth of the height.
   // The horizontal unit grows until every caption fits its box in the font the page has.
+  let context = null;
+
   function units(dialog, client) {
     const style = getComputedStyle(client);
-    const context = document.createElement('canvas').getContext('2d');
+    context ||= document.createElement('canvas').getContext('2d');
     context.font = `${style.fontSize} ${style.fontFamily}`;
     const alphabet = 'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ';
     const metrics = context.measureText(alphabet);
@@ -222,6 +226,23 @@ const Termulo = (() => {
 
   function control(id) { return controls.get(id); }
 
+  // Scroll positions wait for the next frame, which lays the page out anyway: set at once, each
+  // would lay the dialog out again. Infinity stands for the end; a left not given stays.
+  const scrolls = new Map();
+
+  function scrollLater(field, top, left) {
+    if (!scrolls.size) requestAnimationFrame(applyScrolls);
+    scrolls.set(field, {top, left: left ?? scrolls.get(field)?.left});
+  }
+
+  function applyScrolls() {
+    for (const [field, {top, left}] of scrolls) {
+      field.scrollTop = top === Infinity ? field.scrollHeight : top;
+      if (left !== undefined) field.scrollLeft = left;
+    }
+    scrolls.clear();
+  }
+
   function setText(id, text) {
     const field = control(id);
     if (texts.has(field)) {
@@ -231,8 +252,7 @@ const Termulo = (() => {
     } else {
       field.value = text;
     }
-    field.scrollTop = 0;
-    field.scrollLeft = 0;
+    scrollLater(field, 0, 0);
   }
 
   function getText(id) {
@@ -247,7 +267,7 @@ const Termulo = (() => {
     } else {
       field.value += text;
     }
-    field.scrollTop = field.scrollHeight;
+    scrollLater(field, Infinity);
   }
 
   // The caret after the last character, scrolled into view; a text view has no caret and shows
@@ -255,14 +275,14 @@ const Termulo = (() => {
   function caretToEnd(id) {
     const field = control(id);
     if (texts.has(field)) {
-      field.scrollTop = field.scrollHeight;
-      field.scrollLeft = 0;
+      scrollLater(field, Infinity, 0);
       return;
     }
     setSelection(id, field.value.length, field.value.length);
   }
 
-  function setFocus(id) { control(id).focus(); }
+  // Without scrolling, which would lay the page out at once.
+  function setFocus(id) { control(id).focus({preventScroll: true}); }
 
   // As one step of the field's own undo.
   function replaceSelection(id, text) {
@@ -289,11 +309,17 @@ const Termulo = (() => {
     list.add(new Option(entry), index < list.length ? index : null);
   }
 
+  // Resolves once the page has painted what it shows now; a hidden page paints nothing.
+  function afterPaint() {
+    if (document.hidden) return Promise.resolve();
+    return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  }
+
   async function busy(on) {
     document.body.classList.toggle('busy', on);
     document.getElementById('main').setAttribute('aria-busy', on ? 'true' : 'false');
     // Lets the page show the cursor before the work holds it.
-    if (on) await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    if (on) await afterPaint();
   }
 
   // Shows a modal dialog and resolves with what closed it.
@@ -344,7 +370,9 @@ const Termulo = (() => {
     }).then((answer) => (answer === null ? -1 : answer));
   }
 
+  // The help dialog is built when it first opens: the start does not wait for it.
   function openInfo() {
+    if (!infoControls.size) build(TermuloTemplates.info, document.getElementById('info'), infoControls);
     controls = infoControls;
     infoResult = modal(document.getElementById('info'), (close) => {
       infoControls.get(Id.Ok).onclick = () => close(true);
@@ -444,7 +472,8 @@ const Termulo = (() => {
   }
 
   function onKeyDown(event) {
-    if (running && event.target.closest('#main')) {
+    // While the engine starts, Enter and the shortcuts wait in the queue as clicks do.
+    if (running && started && event.target.closest('#main')) {
       // The presenter is still at work on the last event.
       if (event.key === 'Enter' || event.key === 'ArrowUp' || event.key === 'ArrowDown') {
         event.preventDefault();
@@ -470,6 +499,10 @@ const Termulo = (() => {
       return;
     }
     if ((event.key === 'ArrowUp' || event.key === 'ArrowDown') && target.id === 'ExpressionEdit') {
+      if (!started) {
+        event.preventDefault();
+        return;
+      }
       const taken = module.ccall('TermuloKeyDown', 'boolean',
                                  ['number', 'number', 'boolean', 'boolean', 'boolean'],
                                  [Id.Expression, event.key === 'ArrowUp' ? 0 : 1, event.shiftKey,
@@ -491,7 +524,7 @@ const Termulo = (() => {
     expression.addEventListener('paste', (event) => {
       event.preventDefault();
       const text = event.clipboardData.getData('text');
-      run('TermuloPaste', ['number', 'number'], [Id.Expression, toC(text)]);
+      run('TermuloPaste', ['number', 'number'], () => [Id.Expression, toC(text)]);
     });
     document.getElementById('main').addEventListener('keydown', onKeyDown);
     document.getElementById('info').addEventListener('keydown', (event) => {
@@ -503,18 +536,41 @@ const Termulo = (() => {
     });
   }
 
-  async function start() {
-    module = await createTermulo();
-    module.FS.mkdirTree('/save');
-    module.FS.mkdirTree('/picked');
-    templates = JSON.parse(module.UTF8ToString(module.ccall('TermuloTemplates', 'number', [], [])));
+  // The engine compiles while it downloads, from the request that the page's head began, and
+  // while the rest of the scripts load.
+  const compiled = WebAssembly.compileStreaming(
+      fetch('termulo-engine.wasm', {credentials: 'same-origin'}));
+
+  // The dialog stands before the engine has started; what the user does meanwhile waits in the
+  // queue behind the start, and the keys that need the presenter's answer are held back.
+  function start() {
     mnemonics.set(mainControls, new Map());
     mnemonics.set(infoControls, new Map());
-    build(templates.main, document.getElementById('main'), mainControls);
-    build(templates.info, document.getElementById('info'), infoControls);
+    build(TermuloTemplates.main, document.getElementById('main'), mainControls);
     connect();
-    await run('TermuloStart', [], []);
-    document.body.classList.add('ready');
+    // Where the presenter will put it, so that typing can begin at once.
+    setFocus(Id.Expression);
+    running++;
+    // The dialog shows first; the engine's start would hold the page for some milliseconds.
+    queue = afterPaint().then(() => createTermulo({
+      instantiateWasm(imports, receive) {
+        compiled.then((engine) => WebAssembly.instantiate(engine, imports)
+                                      .then((instance) => receive(instance, engine)))
+            .catch((error) => console.error(error));
+        return {};
+      },
+    })).then((created) => {
+      module = created;
+      module.FS.mkdirTree('/save');
+      module.FS.mkdirTree('/picked');
+      running--;
+    });
+    run('TermuloStart', [], []).then(() => {
+      started = true;
+      document.body.classList.add('ready');
+      // From here on a calculation can run: the time that the start-up benchmark reads.
+      performance.mark('termulo-ready');
+    });
   }
 
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
