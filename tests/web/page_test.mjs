@@ -292,6 +292,47 @@ try {
   await page.waitForTimeout(200);
   check(!(await page.evaluate(() => document.getElementById('message').open)), 'a cancelled load asks nothing');
 
+  // A window smaller than the dialogs: the user scrolls with the wheel, as a user does, to the
+  // far sides of each dialog, and the controls there are then shown whole, not cut off.
+  const narrow = await browser.newPage();
+  await narrow.setViewportSize({width: 480, height: 360});
+  await narrow.goto(url);
+  await narrow.waitForFunction(() => document.body.classList.contains('ready'));
+  async function wheel(x, y, dx, dy) {
+    await narrow.mouse.move(x, y);
+    await narrow.mouse.wheel(dx, dy);
+    await narrow.waitForTimeout(200);
+  }
+  // The sides of a control that are in the window, and whether its centre is the control's.
+  const shown = (id) => narrow.evaluate((id) => {
+    const element = document.getElementById(id);
+    const box = element.getBoundingClientRect();
+    const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+    return [box.left >= 0 ? 'left' : '', box.right <= innerWidth ? 'right' : '',
+            box.top >= 0 ? 'top' : '', box.bottom <= innerHeight ? 'bottom' : '',
+            hit && (hit === element || element.contains(hit)) ? 'centre' : ''].join(' ').trim();
+  }, id);
+  const whole = 'left right top bottom centre';
+  await wheel(8, 8, 2000, 0);
+  check(await shown('ExitButton') === whole && await shown('SaveButton') === whole,
+        'in a 480 × 360 window the page scrolls to the right-hand buttons', await shown('SaveButton'));
+  await wheel(8, 8, 0, 2000);
+  check((await shown('HistoryEdit')).includes('bottom'), 'and down to the end of the history',
+        await shown('HistoryEdit'));
+  await wheel(8, 8, -2000, 0);
+  check((await shown('HistoryEdit')).startsWith('left'), 'and back to its left side',
+        await shown('HistoryEdit'));
+  await narrow.evaluate(() => scrollTo(0, 0));
+  await narrow.keyboard.press('Alt+H');
+  await narrow.locator('dialog#info[open]').waitFor();
+  const corner = await narrow.locator('dialog#info').boundingBox();
+  await wheel(corner.x + 8, corner.y + 8, 0, 2000);
+  check((await shown('HelpTextEdit')).includes('bottom'),
+        'the help dialog scrolls down to the end of its text field', await shown('HelpTextEdit'));
+  await wheel(corner.x + 8, corner.y + 8, 2000, -2000);
+  check(await shown('OkButton') === whole, 'and to its OK button', await shown('OkButton'));
+  await narrow.close();
+
   // Offline: with the service worker in charge and the server stopped, the page starts again and
   // calculates.
   await page.evaluate(() => navigator.serviceWorker.ready);

@@ -8,8 +8,10 @@ const Termulo = (() => {
   const Id = {Calculate: 1, Ok: 1, Exit: 2, Expression: 1000, Save: 1014};
   // A drop-down list's closed height in dialog units; the template's height includes its open part.
   const closedListHeight = 12;
-  // Room between a button's caption and its frame, in pixels, on either side.
-  const buttonInset = 8;
+  // Room between a button's caption and its outer edge, in pixels, on either side: the padding
+  // of termulo.css and the frame, which is wider on the default button.
+  const buttonPadding = 2;
+  const buttonFrame = (style) => (style & Style.Default ? 2 : 1);
   const savedPath = '/save/default.tul';
   const pickedPath = '/picked/state.tul';
 
@@ -183,7 +185,7 @@ const Termulo = (() => {
       const {shown} = parseCaption(control.caption);
       if (!shown) continue;
       let needed = context.measureText(shown).width + 2;
-      if (control.kind === Kind.PushButton) needed += 2 * buttonInset;
+      if (control.kind === Kind.PushButton) needed += 2 * (buttonPadding + buttonFrame(control.style));
       x = Math.max(x, needed / control.w);
     }
     return {x, y};
