@@ -4,7 +4,7 @@
 // for (messages, the question, the file pickers, the help dialog) as in-page modal dialogs.
 const Termulo = (() => {
   const Kind = {Edit: 0, MultiLineEdit: 1, DropDownList: 2, PushButton: 3, Label: 4, Icon: 5};
-  const Style = {Default: 1, TabStop: 2, ReadOnly: 16, AutoHScroll: 32};
+  const Style = {Default: 1, TabStop: 2, ReadOnly: 16, AutoHScroll: 32, VScroll: 64};
   const Id = {Calculate: 1, Ok: 1, Exit: 2, Expression: 1000, Save: 1014};
   // A drop-down list's closed height in dialog units; the template's height includes its open part.
   const closedListHeight = 12;
@@ -158,6 +158,10 @@ const Termulo = (() => {
         element.width = element.height = 32;
     }
     if (control.style & Style.ReadOnly && !texts.has(element)) element.readOnly = true;
+    // A multi-line field's scroll bar stands, as on the desktop, whether or not it is needed.
+    if (control.kind === Kind.MultiLineEdit && control.style & Style.VScroll) {
+      element.style.overflowY = 'scroll';
+    }
     if ((control.kind === Kind.Edit || control.kind === Kind.MultiLineEdit ||
          control.kind === Kind.DropDownList || control.kind === Kind.PushButton) &&
         !(control.style & Style.TabStop)) {
