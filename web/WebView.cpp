@@ -30,7 +30,9 @@ EM_JS(void, PageSetSelection, (int id, int start, int end),
       { Termulo.setSelection(id, start, end); });
 EM_JS(void, PageCaretToEnd, (int id), { Termulo.caretToEnd(id); });
 EM_JS(void, PageEnable, (int id, bool enabled), { Termulo.control(id).disabled = !enabled; });
-EM_JS(void, PageClearList, (int id), { Termulo.control(id).length = 0; });
+// All the entries at once, one a line: a list of many names is built in one step.
+EM_JS(void, PageSetListEntries, (int id, const char* entries),
+      { Termulo.setListEntries(id, UTF8ToString(entries)); });
 EM_JS(void, PageInsertListEntry, (int id, int index, const char* entry),
       { Termulo.insertListEntry(id, index, UTF8ToString(entry)); });
 EM_JS(void, PageRemoveListEntry, (int id, int index), { Termulo.control(id).remove(index); });
@@ -116,10 +118,9 @@ class MainView final : public termulo::TermuloDlgView, public PageFields {
   void EnableControl(ControlId control, bool enabled) override { PageEnable(Id(control), enabled); }
 
   void SetListEntries(ControlId list, const std::vector<std::string>& entries) override {
-    PageClearList(Id(list));
-    int index = 0;
-    for (const std::string& entry : entries) PageInsertListEntry(Id(list), index++, entry.c_str());
-    PageSetListChoice(Id(list), -1);
+    std::string lines;
+    for (const std::string& entry : entries) lines.append(entry).append(1, '\n');
+    PageSetListEntries(Id(list), lines.c_str());
   }
   void InsertListEntry(ControlId list, int index, std::string_view entry) override {
     PageInsertListEntry(Id(list), index, std::string(entry).c_str());

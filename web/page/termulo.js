@@ -310,6 +310,15 @@ const Termulo = (() => {
     }
   }
 
+  // Entries one a line, each ended by its line break; none of them chosen.
+  function setListEntries(id, lines) {
+    const entries = document.createDocumentFragment();
+    for (const entry of lines.split('\n').slice(0, -1)) entries.append(new Option(entry));
+    const list = control(id);
+    list.replaceChildren(entries);
+    list.selectedIndex = -1;
+  }
+
   function insertListEntry(id, index, entry) {
     const list = control(id);
     list.add(new Option(entry), index < list.length ? index : null);
@@ -584,6 +593,6 @@ const Termulo = (() => {
 
   return {
     toC, control, setText, getText, appendText, caretToEnd, setFocus, replaceSelection, setSelection,
-    insertListEntry, busy, ask, openInfo, runInfo, chooseFile, deliverSaved, end,
+    setListEntries, insertListEntry, busy, ask, openInfo, runInfo, chooseFile, deliverSaved, end,
   };
 })();
