@@ -285,6 +285,21 @@ try {
   const failure = await load(randomPath, 'OK');
   check(failure.caption === 'Termulo' && failure.text.length > 0, 'random bytes give the load message', failure);
 
+  // A file of 20,000 variables: every name reaches the list, none chosen, and the value of one
+  // of them is there to calculate with.
+  const manyPath = join(scratch, 'many.tul');
+  const variables = Array.from({length: 20000}, (_, index) => `v${index} = ${index}.5\r\n`);
+  writeFileSync(manyPath, `[Allgemein]\r\nVersion = 0.52\r\n[Variablen]\r\n${variables.join('')}`);
+  await load(manyPath, 'Nein');
+  const listed = await page.locator('#VariableList').evaluate(
+      (list) => ({count: list.length, chosen: list.selectedIndex,
+                  has: ['v0', 'v9999', 'v19999'].every((name) => [...list.options].some((option) => option.text === name))}));
+  check(listed.count === 20000 && listed.chosen === -1 && listed.has,
+        'a file of 20,000 variables fills the list, nothing chosen', listed);
+  await calculate(page, 'v19999*2');
+  check(await value(page, 'ResultEdit') === '39999', 'and its variables calculate',
+        await value(page, 'ResultEdit'));
+
   // A cancelled load leaves everything as it was.
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'),
                                        page.locator('#LoadButton').click()]);
