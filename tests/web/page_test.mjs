@@ -348,6 +348,36 @@ try {
   check(await shown('OkButton') === whole, 'and to its OK button', await shown('OkButton'));
   await narrow.close();
 
+  // The engine from a host that gives it another type, and an engine that cannot be fetched: the
+  // first still starts, the second says so instead of leaving a dialog that never answers. A
+  // browser of its own, without service workers, so that every request can be answered here.
+  const plainBrowser = await chromium.launch({
+    executablePath: process.env.TERMULO_CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  try {
+    const context = await plainBrowser.newContext({serviceWorkers: 'block'});
+    const typed = await context.newPage();
+    await typed.route('**/termulo-engine.wasm', async (route) => {
+      const response = await route.fetch();
+      await route.fulfill({response, headers: {...response.headers(), 'content-type': 'application/octet-stream'}});
+    });
+    await typed.goto(url);
+    const typedStarted = await typed.waitForFunction(() => document.body.classList.contains('ready'),
+                                                     null, {timeout: 10000}).then(() => true, () => false);
+    if (typedStarted) await calculate(typed, '2^10');
+    check(typedStarted && await value(typed, 'ResultEdit') === '1024',
+          'an engine served as application/octet-stream starts too');
+    const missing = await context.newPage();
+    await missing.route('**/termulo-engine.wasm', (route) => route.fulfill({status: 404, body: ''}));
+    await missing.goto(url);
+    await missing.locator('#failed').waitFor();
+    check(await missing.locator('#main').isHidden(), 'an engine that cannot be fetched: the page says so');
+  } finally {
+    await plainBrowser.close();
+  }
+
   // Offline: with the service worker in charge and the server stopped, the page starts again and
   // calculates.
   await page.evaluate(() => navigator.serviceWorker.ready);

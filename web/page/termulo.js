@@ -552,9 +552,20 @@ const Termulo = (() => {
   }
 
   // The engine compiles while it downloads, from the request that the page's head began, and
-  // while the rest of the scripts load.
-  const compiled = WebAssembly.compileStreaming(
-      fetch('termulo-engine.wasm', {credentials: 'same-origin'}));
+  // while the rest of the scripts load; from a host that gives it another type than
+  // application/wasm, once it has downloaded.
+  const compiled = fetch('termulo-engine.wasm', {credentials: 'same-origin'}).then((response) => {
+    if (!response.ok) throw new Error(`termulo-engine.wasm: ${response.status}`);
+    return WebAssembly.compileStreaming(response.clone())
+        .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)));
+  });
+
+  // Without its engine the dialog would take lines and never answer: it goes and the page says so.
+  function failed(error) {
+    console.error(error);
+    document.getElementById('main').hidden = true;
+    document.getElementById('failed').hidden = false;
+  }
 
   // The dialog stands before the engine has started; what the user does meanwhile waits in the
   // queue behind the start, and the keys that need the presenter's answer are held back.
@@ -571,7 +582,7 @@ const Termulo = (() => {
       instantiateWasm(imports, receive) {
         compiled.then((engine) => WebAssembly.instantiate(engine, imports)
                                       .then((instance) => receive(instance, engine)))
-            .catch((error) => console.error(error));
+            .catch(failed);
         return {};
       },
     })).then((created) => {
