@@ -337,6 +337,18 @@ try {
   await wheel(8, 8, -2000, 0);
   check((await shown('HistoryEdit')).startsWith('left'), 'and back to its left side',
         await shown('HistoryEdit'));
+  // Insert from the far right: the focus goes back to the expression field, scrolled into view.
+  await wheel(8, 8, 2000, -2000);
+  await narrow.keyboard.press('Alt+1');
+  await narrow.waitForFunction(() => document.getElementById('ExpressionEdit').value !== '');
+  await narrow.waitForTimeout(200);
+  const inView = await narrow.evaluate(() => {
+    const field = document.getElementById('ExpressionEdit');
+    const box = field.getBoundingClientRect();
+    return document.activeElement === field && box.left >= 0 && box.top >= 0 &&
+           box.bottom <= innerHeight;
+  });
+  check(inView, 'an insert from the far right brings the expression field\'s text into view');
   await narrow.evaluate(() => scrollTo(0, 0));
   await narrow.keyboard.press('Alt+H');
   await narrow.locator('dialog#info[open]').waitFor();

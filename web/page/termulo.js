@@ -1,7 +1,8 @@
 'use strict';
 // The page's side of the browser edition: builds the two dialogs from the templates (written
-// into templates.js when the site is built), forwards the user's actions to the presenter, and runs what the presenter waits
-// for (messages, the question, the file pickers, the help dialog) as in-page modal dialogs.
+// into templates.js when the site is built), forwards the user's actions to the presenter, and
+// runs what the presenter waits for (messages, the question, the file pickers, the help dialog)
+// as in-page modal dialogs.
 const Termulo = (() => {
   const Kind = {Edit: 0, MultiLineEdit: 1, DropDownList: 2, PushButton: 3, Label: 4, Icon: 5};
   const Style = {Default: 1, TabStop: 2, ReadOnly: 16, AutoHScroll: 32, VScroll: 64};
@@ -287,8 +288,9 @@ const Termulo = (() => {
     setSelection(id, field.value.length, field.value.length);
   }
 
-  // Without scrolling, which would lay the page out at once.
-  function setFocus(id) { control(id).focus({preventScroll: true}); }
+  // Scrolled into view, as a window smaller than the dialog needs; not while the engine starts,
+  // where the page stands at its beginning and scrolling would lay it out at once.
+  function setFocus(id) { control(id).focus({preventScroll: !started}); }
 
   // As one step of the field's own undo.
   function replaceSelection(id, text) {
