@@ -35,8 +35,8 @@ EM_JS(void, PageSetListEntries, (int id, const char* entries),
       { Termulo.setListEntries(id, UTF8ToString(entries)); });
 EM_JS(void, PageInsertListEntry, (int id, int index, const char* entry),
       { Termulo.insertListEntry(id, index, UTF8ToString(entry)); });
-EM_JS(void, PageRemoveListEntry, (int id, int index), { Termulo.control(id).remove(index); });
-EM_JS(void, PageSetListChoice, (int id, int index), { Termulo.control(id).selectedIndex = index; });
+EM_JS(void, PageRemoveListEntry, (int id, int index), { Termulo.removeListEntry(id, index); });
+EM_JS(void, PageSetListChoice, (int id, int index), { Termulo.setListChoice(id, index); });
 EM_ASYNC_JS(void, PageBusy, (bool busy), { await Termulo.busy(busy); });
 EM_ASYNC_JS(char*, PageChooseFile, (bool save, const char* title, const char* name), {
   return Termulo.toC(await Termulo.chooseFile(save, UTF8ToString(title), UTF8ToString(name)));

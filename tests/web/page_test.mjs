@@ -285,17 +285,27 @@ try {
   const failure = await load(randomPath, 'OK');
   check(failure.caption === 'Termulo' && failure.text.length > 0, 'random bytes give the load message', failure);
 
-  // A file of 20,000 variables: every name reaches the list, none chosen, and the value of one
-  // of them is there to calculate with.
+  // A file of 20,000 variables: every name reaches the list, none chosen, with the names declared
+  // and removed after the load; the entries are there when the user goes to the list.
   const manyPath = join(scratch, 'many.tul');
   const variables = Array.from({length: 20000}, (_, index) => `v${index} = ${index}.5\r\n`);
   writeFileSync(manyPath, `[Allgemein]\r\nVersion = 0.52\r\n[Variablen]\r\n${variables.join('')}`);
   await load(manyPath, 'Nein');
+  // The load ends by emptying the result field.
+  await page.waitForFunction(() => document.getElementById('ResultEdit').value === '');
+  await calculate(page, 'def w = 7');
+  await calculate(page, 'undef v0');
+  await page.locator('#VariableList').focus();
   const listed = await page.locator('#VariableList').evaluate(
       (list) => ({count: list.length, chosen: list.selectedIndex,
-                  has: ['v0', 'v9999', 'v19999'].every((name) => [...list.options].some((option) => option.text === name))}));
-  check(listed.count === 20000 && listed.chosen === -1 && listed.has,
+                  has: ['v1', 'v9999', 'v19999', 'w'].every((name) => [...list.options].some((option) => option.text === name)),
+                  gone: ![...list.options].some((option) => option.text === 'v0')}));
+  check(listed.count === 20000 && listed.chosen === -1 && listed.has && listed.gone,
         'a file of 20,000 variables fills the list, nothing chosen', listed);
+  await page.locator('#VariableList').selectOption('w');
+  await page.waitForFunction(() => document.getElementById('VariableValueEdit').value !== '');
+  check(await value(page, 'VariableValueEdit') === '7', 'a name of the long list can be chosen',
+        await value(page, 'VariableValueEdit'));
   await calculate(page, 'v19999*2');
   check(await value(page, 'ResultEdit') === '39999', 'and its variables calculate',
         await value(page, 'ResultEdit'));

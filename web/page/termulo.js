@@ -312,18 +312,80 @@ const Termulo = (() => {
     }
   }
 
+  // A long list (a state file can hold millions of names) keeps its entries here and shows only
+  // the chosen one until the user goes to it: every entry in the page would cost the page
+  // seconds to build, and as much again each time a modal dialog makes the page inert.
+  const longList = 5000;
+  const waiting = new Map();
+
+  function options(entries) {
+    const built = document.createDocumentFragment();
+    for (const entry of entries) built.append(new Option(entry));
+    return built;
+  }
+
+  function showChoice(list, held) {
+    list.replaceChildren(options(held.chosen < 0 ? [] : [held.entries[held.chosen]]));
+    list.selectedIndex = held.chosen < 0 ? -1 : 0;
+  }
+
+  function fillList(list) {
+    const held = waiting.get(list);
+    if (!held) return;
+    waiting.delete(list);
+    list.replaceChildren(options(held.entries));
+    list.selectedIndex = held.chosen;
+  }
+
   // Entries one a line, each ended by its line break; none of them chosen.
   function setListEntries(id, lines) {
-    const entries = document.createDocumentFragment();
-    for (const entry of lines.split('\n').slice(0, -1)) entries.append(new Option(entry));
     const list = control(id);
-    list.replaceChildren(entries);
+    const entries = lines.split('\n').slice(0, -1);
+    if (entries.length > longList) {
+      const held = {entries, chosen: -1};
+      waiting.set(list, held);
+      showChoice(list, held);
+      return;
+    }
+    waiting.delete(list);
+    list.replaceChildren(options(entries));
     list.selectedIndex = -1;
   }
 
   function insertListEntry(id, index, entry) {
     const list = control(id);
+    const held = waiting.get(list);
+    if (held) {
+      held.entries.splice(index, 0, entry);
+      if (held.chosen >= index) held.chosen++;
+      showChoice(list, held);
+      return;
+    }
     list.add(new Option(entry), index < list.length ? index : null);
+  }
+
+  function removeListEntry(id, index) {
+    const list = control(id);
+    const held = waiting.get(list);
+    if (held) {
+      held.entries.splice(index, 1);
+      if (held.chosen === index) held.chosen = -1;
+      if (held.chosen > index) held.chosen--;
+      showChoice(list, held);
+      return;
+    }
+    list.remove(index);
+  }
+
+  function setListChoice(id, index) {
+    const list = control(id);
+    const held = waiting.get(list);
+    if (held) {
+      held.chosen = index < held.entries.length ? index : -1;
+      showChoice(list, held);
+      return;
+    }
+    list.selectedIndex = index;
   }
 
   // Resolves once the page has painted what it shows now; a hidden page paints nothing.
@@ -533,6 +595,9 @@ const Termulo = (() => {
       if (element.tagName === 'BUTTON') {
         element.addEventListener('click', () => run('TermuloClicked', ['number'], [id]));
       } else if (element.tagName === 'SELECT') {
+        // Before the list opens or takes a key.
+        element.addEventListener('focus', () => fillList(element));
+        element.addEventListener('mousedown', () => fillList(element));
         element.addEventListener('change', () =>
           run('TermuloListChoice', ['number', 'number'], [id, element.selectedIndex]));
       }
@@ -606,6 +671,7 @@ const Termulo = (() => {
 
   return {
     toC, control, setText, getText, appendText, caretToEnd, setFocus, replaceSelection, setSelection,
-    setListEntries, insertListEntry, busy, ask, openInfo, runInfo, chooseFile, deliverSaved, end,
+    setListEntries, insertListEntry, removeListEntry, setListChoice, busy, ask, openInfo, runInfo,
+    chooseFile, deliverSaved, end,
   };
 })();
