@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "DialogTemplates.h"
-#include "ProgramInfo.h"
 
 namespace {
 
@@ -54,8 +53,7 @@ int main(int argc, char** argv) {
       "'use strict';\n// Written from the dialog templates when the site was built.\n"
       "const TermuloTemplates = {\"main\":" +
       TemplateJson(termulo::kTermuloDlgTemplate) +
-      ",\n\"info\":" + TemplateJson(termulo::kInfoDlgTemplate) +
-      ",\n\"program\":" + Quoted(termulo::kProgramName) + "};\n";
+      ",\n\"info\":" + TemplateJson(termulo::kInfoDlgTemplate) + "};\n";
   std::FILE* file = std::fopen(argv[1], "wb");
   if (!file) {
     std::perror(argv[1]);
