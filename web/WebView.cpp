@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "DialogTemplates.h"
 #include "InfoDlgPresenter.h"
 #include "ProgramInfo.h"
 #include "StateMessages.h"
@@ -29,16 +28,15 @@ EM_JS(void, PageReplaceSelection, (int id, const char* text),
       { Termulo.replaceSelection(id, UTF8ToString(text)); });
 EM_JS(void, PageSetSelection, (int id, int start, int end),
       { Termulo.setSelection(id, start, end); });
-EM_JS(void, PageCaretToEnd, (int id), {
-  const length = Termulo.control(id).value.length;
-  Termulo.setSelection(id, length, length);
-});
+EM_JS(void, PageCaretToEnd, (int id), { Termulo.caretToEnd(id); });
 EM_JS(void, PageEnable, (int id, bool enabled), { Termulo.control(id).disabled = !enabled; });
-EM_JS(void, PageClearList, (int id), { Termulo.control(id).length = 0; });
+// All the entries at once, one a line: a list of many names is built in one step.
+EM_JS(void, PageSetListEntries, (int id, const char* entries),
+      { Termulo.setListEntries(id, UTF8ToString(entries)); });
 EM_JS(void, PageInsertListEntry, (int id, int index, const char* entry),
       { Termulo.insertListEntry(id, index, UTF8ToString(entry)); });
-EM_JS(void, PageRemoveListEntry, (int id, int index), { Termulo.control(id).remove(index); });
-EM_JS(void, PageSetListChoice, (int id, int index), { Termulo.control(id).selectedIndex = index; });
+EM_JS(void, PageRemoveListEntry, (int id, int index), { Termulo.removeListEntry(id, index); });
+EM_JS(void, PageSetListChoice, (int id, int index), { Termulo.setListChoice(id, index); });
 EM_ASYNC_JS(void, PageBusy, (bool busy), { await Termulo.busy(busy); });
 EM_ASYNC_JS(char*, PageChooseFile, (bool save, const char* title, const char* name), {
   return Termulo.toC(await Termulo.chooseFile(save, UTF8ToString(title), UTF8ToString(name)));
@@ -120,10 +118,9 @@ class MainView final : public termulo::TermuloDlgView, public PageFields {
   void EnableControl(ControlId control, bool enabled) override { PageEnable(Id(control), enabled); }
 
   void SetListEntries(ControlId list, const std::vector<std::string>& entries) override {
-    PageClearList(Id(list));
-    int index = 0;
-    for (const std::string& entry : entries) PageInsertListEntry(Id(list), index++, entry.c_str());
-    PageSetListChoice(Id(list), -1);
+    std::string lines;
+    for (const std::string& entry : entries) lines.append(entry).append(1, '\n');
+    PageSetListEntries(Id(list), lines.c_str());
   }
   void InsertListEntry(ControlId list, int index, std::string_view entry) override {
     PageInsertListEntry(Id(list), index, std::string(entry).c_str());
@@ -170,47 +167,9 @@ struct Program {
 
 Program* program = nullptr;
 
-// The template as JSON for the page: the dialog's size and font, and every control.
-std::string Quoted(std::string_view text) {
-  std::string quoted = "\"";
-  for (const char character : text) {
-    if (character == '"' || character == '\\') quoted += '\\';
-    quoted += character;
-  }
-  return quoted + '"';
-}
-
-std::string TemplateJson(const termulo::DialogTemplate& dialog) {
-  std::string json =
-      "{\"caption\":" + Quoted(dialog.caption) + ",\"width\":" + std::to_string(dialog.width) +
-      ",\"height\":" + std::to_string(dialog.height) + ",\"font\":" + Quoted(dialog.fontName) +
-      ",\"points\":" + std::to_string(dialog.fontPoints) + ",\"controls\":[";
-  bool first = true;
-  for (const termulo::ControlTemplate& control : dialog.controls) {
-    if (!first) json += ',';
-    first = false;
-    json += "{\"id\":" + std::to_string(Id(control.id)) + ",\"name\":" + Quoted(control.name) +
-            ",\"kind\":" + std::to_string(static_cast<int>(control.kind)) +
-            ",\"caption\":" + Quoted(control.caption) + ",\"x\":" + std::to_string(control.rect.x) +
-            ",\"y\":" + std::to_string(control.rect.y) +
-            ",\"w\":" + std::to_string(control.rect.width) +
-            ",\"h\":" + std::to_string(control.rect.height) +
-            ",\"style\":" + std::to_string(control.style) +
-            ",\"labelFor\":" + std::to_string(Id(control.labelFor)) + '}';
-  }
-  return json + "]}";
-}
-
 }  // namespace
 
 extern "C" {
-
-EMSCRIPTEN_KEEPALIVE const char* TermuloTemplates() {
-  static const std::string json = "{\"main\":" + TemplateJson(termulo::kTermuloDlgTemplate) +
-                                  ",\"info\":" + TemplateJson(termulo::kInfoDlgTemplate) +
-                                  ",\"program\":" + Quoted(termulo::kProgramName) + '}';
-  return json.c_str();
-}
 
 EMSCRIPTEN_KEEPALIVE void TermuloStart() {
   program = new Program;
@@ -232,8 +191,9 @@ EMSCRIPTEN_KEEPALIVE bool TermuloKeyDown(int field, int key, bool shift, bool co
                                       {shift, control, alt});
 }
 
-EMSCRIPTEN_KEEPALIVE void TermuloPaste(int field, const char* text) {
-  program->presenter.OnPaste(static_cast<ControlId>(field), text);
+// The pasted text comes allocated with malloc, as large as the clipboard held it.
+EMSCRIPTEN_KEEPALIVE void TermuloPaste(int field, char* text) {
+  program->presenter.OnPaste(static_cast<ControlId>(field), Take(text));
 }
 
 EMSCRIPTEN_KEEPALIVE void TermuloListChoice(int list, int index) {

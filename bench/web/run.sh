@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser edition and the native termulo-cli and runs web_bench.mjs on the 100,000
 # random lines of compare_editions.py.
-# Usage: bench/web/run.sh [ROUNDS]
+# Usage: bench/web/run.sh [ROUNDS]   (visits of each page at start-up, 41 unless given)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake --preset web >/dev/null
@@ -17,4 +17,4 @@ sys.path.insert(0, "tests/cli")
 import compare_editions
 rng = random.Random(20261216)
 print("\n".join(compare_editions.expression(rng) for _ in range(100000)))' >"$lines"
-node bench/web/web_bench.mjs build/web/web/site build/release/cli/termulo-cli "$lines" "${1:-15}"
+node bench/web/web_bench.mjs build/web/web/site build/release/cli/termulo-cli "$lines" "${1:-41}"

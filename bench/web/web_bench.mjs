@@ -15,7 +15,8 @@ const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
 const {chromium} = createRequire(join(root, 'tests/web/package.json'))('playwright-core');
 const [site, nativeCli, linesFile, roundsText] = process.argv.slice(2);
-const rounds = Number(roundsText || 15);
+// Visits of each page at start-up: one takes some tens of milliseconds, so that many are cheap.
+const rounds = Number(roundsText || 41);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Size: every file of the site, which the service worker fetches on the first visit.
@@ -58,32 +59,66 @@ try {
     const html = await page.evaluate(() => {
       const copy = document.documentElement.cloneNode(true);
       for (const script of copy.querySelectorAll('script')) script.remove();
-      copy.querySelector('link[rel=manifest]').remove();
+      for (const link of copy.querySelectorAll('link[rel=manifest], link[rel=preload]')) link.remove();
       return '<!DOCTYPE html>\n' + copy.outerHTML;
     });
     writeFileSync(join(folder, 'static.html'), html);
     await page.close();
   }
-  // Each visit is a first one: a fresh context, no service worker, no cache.
-  async function visit(path, ready) {
+  // Each visit is a first one: a fresh context, no service worker, no cache. The times are the
+  // page's own clock from navigation, not a poll's: a calculation is first possible once the
+  // dialog has been painted and the engine has started (the mark the page sets then); the static
+  // page is as far once it has been painted. The page's own work is shown too: up to its mark,
+  // against the static page's load event.
+  async function visit(path, measure) {
     const context = await browser.newContext({serviceWorkers: 'block'});
     const page = await context.newPage();
-    await page.goto(base + path, {waitUntil: 'commit'});
-    await page.waitForFunction(ready, null, {polling: 'raf'});
-    const time = await page.evaluate(() => performance.now());
+    await page.goto(base + path, {waitUntil: 'load'});
+    const time = await page.waitForFunction(measure);
+    const value = await time.jsonValue();
     await context.close();
-    return time;
+    return value;
   }
+  const ready = () => {
+    const mark = performance.getEntriesByName('termulo-ready')[0]?.startTime;
+    const paint = performance.getEntriesByName('first-contentful-paint')[0]?.startTime;
+    return mark && paint && [Math.max(mark, paint), mark];
+  };
+  const loaded = () => {
+    const load = performance.getEntriesByType('navigation')[0]?.loadEventStart;
+    const paint = performance.getEntriesByName('first-contentful-paint')[0]?.startTime;
+    return load && paint && [paint, load];
+  };
   const engine = [];
   const plain = [];
+  const ratios = [];
+  const work = [];
+  const plainWork = [];
+  // Alternating which goes first cancels a drift in the machine's load within a round.
   for (let round = 0; round < rounds; round++) {
-    engine.push(await visit('index.html', () => document.body.classList.contains('ready')));
-    plain.push(await visit('static.html', () => document.readyState === 'complete' &&
-                                                 document.getElementById('ExpressionEdit')));
+    const first = round % 2 === 0;
+    const a = first ? await visit('index.html', ready) : await visit('static.html', loaded);
+    const b = first ? await visit('static.html', loaded) : await visit('index.html', ready);
+    const [[usable, started], [shown, load]] = first ? [a, b] : [b, a];
+    engine.push(usable);
+    plain.push(shown);
+    ratios.push(usable / shown);
+    work.push(started);
+    plainWork.push(load);
   }
+  const quartiles = (values) => {
+    const sorted = [...values].sort((x, y) => x - y);
+    return [sorted[Math.floor(sorted.length / 4)], sorted[Math.floor(sorted.length * 3 / 4)]];
+  };
+  const [low, high] = quartiles(ratios);
   console.log(`start-up: ${median(engine).toFixed(1)} ms to the first possible calculation, ` +
-              `static page ${median(plain).toFixed(1)} ms, ratio ${(median(engine) / median(plain)).toFixed(2)} ` +
-              `(target 1.5; medians of ${rounds})`);
+              `static page ${median(plain).toFixed(1)} ms; ratio of the medians ` +
+              `${(median(engine) / median(plain)).toFixed(2)}, median of the ${rounds} ` +
+              `paired ratios ${median(ratios).toFixed(2)} (quartiles ${low.toFixed(2)}-` +
+              `${high.toFixed(2)}; target 1.5)`);
+  console.log(`start-up, the page's own work: engine started at ${median(work).toFixed(1)} ms, ` +
+              `static page loaded at ${median(plainWork).toFixed(1)} ms, ` +
+              `ratio ${(median(work) / median(plainWork)).toFixed(2)}`);
 } finally {
   await browser.close();
   server.child.kill();

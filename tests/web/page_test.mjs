@@ -43,7 +43,9 @@ function stopServer(server) {
   });
 }
 
-const value = (page, id) => page.locator(`#${id}`).inputValue();
+// What a field shows: an edit field's value, or the lines a read-only text view shows.
+const value = (page, id) =>
+  page.locator(`#${id}`).evaluate((field) => ('value' in field ? field.value : field.innerText));
 
 async function calculate(page, line) {
   const field = page.locator('#ExpressionEdit');
@@ -112,7 +114,26 @@ try {
     delete window.showSaveFilePicker;
   });
   const url = `http://localhost:${port}/`;
+  // The dialog stands before the engine has started: a line entered meanwhile is calculated once
+  // it has. The engine's download is held back until the line is in.
+  let releaseEngine;
+  const engineHeld = new Promise((resolve) => { releaseEngine = resolve; });
+  await page.route('**/termulo-engine.wasm', async (route) => {
+    await engineHeld;
+    await route.continue();
+  });
   await page.goto(url);
+  await page.locator('#ExpressionEdit').fill('6*7');
+  await page.locator('#ExpressionEdit').press('Enter');
+  check(!(await page.evaluate(() => document.body.classList.contains('ready'))),
+        'the dialog takes input before the engine has started');
+  releaseEngine();
+  await page.waitForFunction(() => document.body.classList.contains('ready'));
+  await page.waitForFunction(() => document.getElementById('ResultEdit').value !== '');
+  check(await value(page, 'ResultEdit') === '42', 'a line entered meanwhile gets its result',
+        await value(page, 'ResultEdit'));
+  await page.unroute('**/termulo-engine.wasm');
+  await page.reload();
   await page.waitForFunction(() => document.body.classList.contains('ready'));
 
   // Accessible names and roles, and the focus where the dialog starts.
@@ -132,7 +153,7 @@ try {
   await calculate(page, '1+2');
   check(await value(page, 'ResultEdit') === '3', 'Enter calculates 1+2', await value(page, 'ResultEdit'));
   const history = await value(page, 'HistoryEdit');
-  check(history.includes('1+2') && history.includes('3'), 'the history shows 1+2 and 3', history);
+  check(history === '\n1+2\n\t3', 'the history shows 1+2 and 3 on lines of their own', history);
   await calculate(page, '1+');
   check(await value(page, 'ResultEdit') === 'Syntaxfehler !', 'an error is shown', await value(page, 'ResultEdit'));
   check(await value(page, 'HistoryEdit') === history, 'an error leaves the history');
@@ -145,6 +166,8 @@ try {
   await page.locator('#HistoryEdit').press('Enter');
   check(await value(page, 'ResultEdit') === '6', 'Enter in the read-only history calculates too',
         await value(page, 'ResultEdit'));
+  check(await value(page, 'HistoryEdit') === '\n1+2\n\t3\n2*3\n\t6',
+        'the next entry follows on the next line', await value(page, 'HistoryEdit'));
   await page.locator('#ExpressionEdit').fill('1+');
   await page.locator('#CalculateButton').click();
   check(await value(page, 'ResultEdit') === 'Syntaxfehler !', 'the button calculates too');
@@ -198,8 +221,23 @@ try {
   const started = Date.now();
   await calculate(page, '1+'.repeat(500000) + '1');
   const longResult = await value(page, 'ResultEdit');
-  check(longResult !== '',
-        `a line of a million characters answers (${Date.now() - started} ms)`, longResult);
+  check(longResult === '500001',
+        `a line of a million characters gives its result (${Date.now() - started} ms)`, longResult);
+  // Three million characters with their line breaks: more than the module's whole stack.
+  await expression.fill('');
+  await expression.evaluate((field) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', '1+\r\n'.repeat(750000) + '1');
+    field.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+  });
+  await page.waitForFunction(() => document.getElementById('ExpressionEdit').value !== '');
+  const pasted = await value(page, 'ExpressionEdit');
+  check(pasted === '1+ '.repeat(750000) + '1', 'a pasted text of three million characters arrives',
+        pasted.length);
+  await expression.press('Enter');
+  await page.waitForFunction(() => document.getElementById('ResultEdit').value !== '500001');
+  check(await value(page, 'ResultEdit') === '750001', 'and gives its result',
+        await value(page, 'ResultEdit'));
 
   // Help: Alt+H opens it modally with its text, Enter closes it.
   await page.keyboard.press('Alt+H');
@@ -236,6 +274,9 @@ try {
   check(await value(page, 'HistoryEdit') === historyBefore, 'No keeps the history');
   check(await page.locator('#VariableList option', {hasText: 'a'}).count() > 0, 'the load brought a back');
   await load(savedPath, 'Ja');
+  // The presenter clears the history once the question has closed.
+  await page.waitForFunction(() => document.getElementById('HistoryEdit').innerText === '', null,
+                             {timeout: 5000}).catch(() => {});
   check(await value(page, 'HistoryEdit') === '', 'Yes clears the history', await value(page, 'HistoryEdit'));
 
   // A file of random bytes: the failure message with its OK button.
@@ -244,12 +285,120 @@ try {
   const failure = await load(randomPath, 'OK');
   check(failure.caption === 'Termulo' && failure.text.length > 0, 'random bytes give the load message', failure);
 
+  // A file of 20,000 variables: every name reaches the list, none chosen, with the names declared
+  // and removed after the load; the entries are there when the user goes to the list.
+  const manyPath = join(scratch, 'many.tul');
+  const variables = Array.from({length: 20000}, (_, index) => `v${index} = ${index}.5\r\n`);
+  writeFileSync(manyPath, `[Allgemein]\r\nVersion = 0.52\r\n[Variablen]\r\n${variables.join('')}`);
+  await load(manyPath, 'Nein');
+  // The load ends by emptying the result field.
+  await page.waitForFunction(() => document.getElementById('ResultEdit').value === '');
+  await calculate(page, 'def w = 7');
+  await calculate(page, 'undef v0');
+  await page.locator('#VariableList').focus();
+  const listed = await page.locator('#VariableList').evaluate(
+      (list) => ({count: list.length, chosen: list.selectedIndex,
+                  has: ['v1', 'v9999', 'v19999', 'w'].every((name) => [...list.options].some((option) => option.text === name)),
+                  gone: ![...list.options].some((option) => option.text === 'v0')}));
+  check(listed.count === 20000 && listed.chosen === -1 && listed.has && listed.gone,
+        'a file of 20,000 variables fills the list, nothing chosen', listed);
+  await page.locator('#VariableList').selectOption('w');
+  await page.waitForFunction(() => document.getElementById('VariableValueEdit').value !== '');
+  check(await value(page, 'VariableValueEdit') === '7', 'a name of the long list can be chosen',
+        await value(page, 'VariableValueEdit'));
+  await calculate(page, 'v19999*2');
+  check(await value(page, 'ResultEdit') === '39999', 'and its variables calculate',
+        await value(page, 'ResultEdit'));
+
   // A cancelled load leaves everything as it was.
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'),
                                        page.locator('#LoadButton').click()]);
   await chooser.setFiles([]);
   await page.waitForTimeout(200);
   check(!(await page.evaluate(() => document.getElementById('message').open)), 'a cancelled load asks nothing');
+
+  // A window smaller than the dialogs: the user scrolls with the wheel, as a user does, to the
+  // far sides of each dialog, and the controls there are then shown whole, not cut off.
+  const narrow = await browser.newPage();
+  await narrow.setViewportSize({width: 480, height: 360});
+  await narrow.goto(url);
+  await narrow.waitForFunction(() => document.body.classList.contains('ready'));
+  async function wheel(x, y, dx, dy) {
+    await narrow.mouse.move(x, y);
+    await narrow.mouse.wheel(dx, dy);
+    await narrow.waitForTimeout(200);
+  }
+  // The sides of a control that are in the window, and whether its centre is the control's.
+  const shown = (id) => narrow.evaluate((id) => {
+    const element = document.getElementById(id);
+    const box = element.getBoundingClientRect();
+    const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+    return [box.left >= 0 ? 'left' : '', box.right <= innerWidth ? 'right' : '',
+            box.top >= 0 ? 'top' : '', box.bottom <= innerHeight ? 'bottom' : '',
+            hit && (hit === element || element.contains(hit)) ? 'centre' : ''].join(' ').trim();
+  }, id);
+  const whole = 'left right top bottom centre';
+  await wheel(8, 8, 2000, 0);
+  check(await shown('ExitButton') === whole && await shown('SaveButton') === whole,
+        'in a 480 × 360 window the page scrolls to the right-hand buttons', await shown('SaveButton'));
+  await wheel(8, 8, 0, 2000);
+  check((await shown('HistoryEdit')).includes('bottom'), 'and down to the end of the history',
+        await shown('HistoryEdit'));
+  await wheel(8, 8, -2000, 0);
+  check((await shown('HistoryEdit')).startsWith('left'), 'and back to its left side',
+        await shown('HistoryEdit'));
+  // Insert from the far right: the focus goes back to the expression field, scrolled into view.
+  await wheel(8, 8, 2000, -2000);
+  await narrow.keyboard.press('Alt+1');
+  await narrow.waitForFunction(() => document.getElementById('ExpressionEdit').value !== '');
+  await narrow.waitForTimeout(200);
+  const inView = await narrow.evaluate(() => {
+    const field = document.getElementById('ExpressionEdit');
+    const box = field.getBoundingClientRect();
+    return document.activeElement === field && box.left >= 0 && box.top >= 0 &&
+           box.bottom <= innerHeight;
+  });
+  check(inView, 'an insert from the far right brings the expression field\'s text into view');
+  await narrow.evaluate(() => scrollTo(0, 0));
+  await narrow.keyboard.press('Alt+H');
+  await narrow.locator('dialog#info[open]').waitFor();
+  const corner = await narrow.locator('dialog#info').boundingBox();
+  await wheel(corner.x + 8, corner.y + 8, 0, 2000);
+  check((await shown('HelpTextEdit')).includes('bottom'),
+        'the help dialog scrolls down to the end of its text field', await shown('HelpTextEdit'));
+  await wheel(corner.x + 8, corner.y + 8, 2000, -2000);
+  check(await shown('OkButton') === whole, 'and to its OK button', await shown('OkButton'));
+  await narrow.close();
+
+  // The engine from a host that gives it another type, and an engine that cannot be fetched: the
+  // first still starts, the second says so instead of leaving a dialog that never answers. A
+  // browser of its own, without service workers, so that every request can be answered here.
+  const plainBrowser = await chromium.launch({
+    executablePath: process.env.TERMULO_CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  try {
+    const context = await plainBrowser.newContext({serviceWorkers: 'block'});
+    const typed = await context.newPage();
+    await typed.route('**/termulo-engine.wasm', async (route) => {
+      const response = await route.fetch();
+      await route.fulfill({response, headers: {...response.headers(), 'content-type': 'application/octet-stream'}});
+    });
+    await typed.goto(url);
+    const typedStarted = await typed.waitForFunction(() => document.body.classList.contains('ready'),
+                                                     null, {timeout: 10000}).then(() => true, () => false);
+    if (typedStarted) await calculate(typed, '2^10');
+    check(typedStarted && await value(typed, 'ResultEdit') === '1024',
+          'an engine served as application/octet-stream starts too');
+    const missing = await context.newPage();
+    await missing.route('**/termulo-engine.wasm', (route) => route.fulfill({status: 404, body: ''}));
+    await missing.goto(url);
+    await missing.locator('#failed').waitFor();
+    check(await missing.locator('#main').isHidden(), 'an engine that cannot be fetched: the page says so');
+  } finally {
+    await plainBrowser.close();
+  }
 
   // Offline: with the service worker in charge and the server stopped, the page starts again and
   // calculates.

@@ -1,8 +1,8 @@
 'use strict';
 // Keeps the site's files so that Termulo starts without a network once it has been opened:
 // the cache is served first and refreshed whenever the network answers.
-const cacheName = 'termulo-v1';
-const files = ['./', 'index.html', 'termulo.css', 'termulo.js', 'termulo-engine.js',
+const cacheName = 'termulo-v2';
+const files = ['./', 'index.html', 'termulo.css', 'templates.js', 'termulo.js', 'termulo-engine.js',
                'termulo-engine.wasm', 'manifest.webmanifest', 'icon-32.png', 'icon-192.png',
                'icon-512.png'];
 

@@ -1,20 +1,22 @@
 'use strict';
-// The page's side of the browser edition: builds the two dialogs from the templates that the
-// module gives, forwards the user's actions to the presenter, and runs what the presenter waits
-// for (messages, the question, the file pickers, the help dialog) as in-page modal dialogs.
+// The page's side of the browser edition: builds the two dialogs from the templates (written
+// into templates.js when the site is built), forwards the user's actions to the presenter, and
+// runs what the presenter waits for (messages, the question, the file pickers, the help dialog)
+// as in-page modal dialogs.
 const Termulo = (() => {
   const Kind = {Edit: 0, MultiLineEdit: 1, DropDownList: 2, PushButton: 3, Label: 4, Icon: 5};
-  const Style = {Default: 1, TabStop: 2, ReadOnly: 16, AutoHScroll: 32};
+  const Style = {Default: 1, TabStop: 2, ReadOnly: 16, AutoHScroll: 32, VScroll: 64};
   const Id = {Calculate: 1, Ok: 1, Exit: 2, Expression: 1000, Save: 1014};
   // A drop-down list's closed height in dialog units; the template's height includes its open part.
   const closedListHeight = 12;
-  // Room between a button's caption and its frame, in pixels, on either side.
-  const buttonInset = 8;
+  // Room between a button's caption and its outer edge, in pixels, on either side: the padding
+  // of termulo.css and the frame, which is wider on the default button.
+  const buttonPadding = 2;
+  const buttonFrame = (style) => (style & Style.Default ? 2 : 1);
   const savedPath = '/save/default.tul';
   const pickedPath = '/picked/state.tul';
 
   let module = null;
-  let templates = null;
   // The controls by id of the dialog that has the keyboard: the main dialog's, or the help
   // dialog's while it is open (the two share id 1).
   const mainControls = new Map();
@@ -22,23 +24,31 @@ const Termulo = (() => {
   let controls = mainControls;
   const mnemonics = new WeakMap();
   // The presenter is called one event at a time, in order: a call that waits for a dialog must
-  // end before the next begins.
+  // end before the next begins. The engine's start is the first. Arguments that need the module
+  // come as a function, called when their turn comes.
   let queue = Promise.resolve();
   let running = 0;
+  let started = false;
   let saveHandle = null;
 
   function run(name, types, args) {
     running++;
-    queue = queue.then(() => module.ccall(name, null, types, args, {async: true}))
+    queue = queue.then(() => module.ccall(name, null, types,
+                                          typeof args === 'function' ? args() : args, {async: true}))
                 .catch((error) => console.error(error))
                 .then(() => { running--; });
     return queue;
   }
 
+  // A text for the module, as UTF-8 on its heap, which the module frees. Never on its stack: a
+  // pasted text can be larger than the whole stack.
+  const encoder = new TextEncoder();
   function toC(text) {
-    const size = module.lengthBytesUTF8(text) + 1;
-    const pointer = module._malloc(size);
-    module.stringToUTF8(text, pointer, size);
+    // At most three bytes for each UTF-16 unit, and the terminating zero.
+    const room = text.length * 3 + 1;
+    const pointer = module._malloc(room);
+    const {written} = encoder.encodeInto(text, module.HEAPU8.subarray(pointer, pointer + room - 1));
+    module.HEAPU8[pointer + written] = 0;
     return pointer;
   }
 
@@ -72,6 +82,47 @@ const Termulo = (() => {
     return letter;
   }
 
+  // A read-only multi-line field is a text view rather than a textarea: setting a textarea's
+  // text lays all of it out again, so that each calculation would cost as much as the whole
+  // history. Here every appended piece is a block of its own, laid out once. Its text is kept
+  // as given, since the blocks stand for some of its line breaks.
+  const texts = new WeakMap();
+
+  function textView(noWrap) {
+    const view = document.createElement('div');
+    view.className = noWrap ? 'text-view no-wrap' : 'text-view';
+    view.setAttribute('role', 'textbox');
+    view.setAttribute('aria-multiline', 'true');
+    view.setAttribute('aria-readonly', 'true');
+    view.tabIndex = 0;
+    texts.set(view, '');
+    // Ctrl+A takes the field's text, not the page's.
+    view.addEventListener('keydown', (event) => {
+      if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === 'a') {
+        event.preventDefault();
+        getSelection().selectAllChildren(view);
+      }
+    });
+    return view;
+  }
+
+  function appendToView(view, text) {
+    const before = texts.get(view);
+    texts.set(view, before + text);
+    if (!text) return;
+    const last = view.lastChild;
+    const startsLine = text[0] === '\n';
+    if (last && !startsLine && !before.endsWith('\n')) {
+      // The text goes on in the last line.
+      last.firstChild.appendData(text);
+      return;
+    }
+    // A block begins on a line of its own: the line break that begins the text is the block's.
+    const block = document.createElement('div');
+    block.textContent = last && startsLine && !before.endsWith('\n') ? text.slice(1) : text;
+    view.append(block);
+  }
+
   function create(control) {
     let element;
     switch (control.kind) {
@@ -82,6 +133,10 @@ const Termulo = (() => {
         element.autocomplete = 'off';
         break;
       case Kind.MultiLineEdit:
+        if (control.style & Style.ReadOnly) {
+          element = textView(control.style & Style.AutoHScroll);
+          break;
+        }
         element = document.createElement('textarea');
         element.spellcheck = false;
         element.wrap = control.style & Style.AutoHScroll ? 'off' : 'soft';
@@ -103,7 +158,11 @@ const Termulo = (() => {
         element.alt = '';
         element.width = element.height = 32;
     }
-    if (control.style & Style.ReadOnly) element.readOnly = true;
+    if (control.style & Style.ReadOnly && !texts.has(element)) element.readOnly = true;
+    // A multi-line field's scroll bar stands, as on the desktop, whether or not it is needed.
+    if (control.kind === Kind.MultiLineEdit && control.style & Style.VScroll) {
+      element.style.overflowY = 'scroll';
+    }
     if ((control.kind === Kind.Edit || control.kind === Kind.MultiLineEdit ||
          control.kind === Kind.DropDownList || control.kind === Kind.PushButton) &&
         !(control.style & Style.TabStop)) {
@@ -116,9 +175,11 @@ const Termulo = (() => {
   // Dialog units to pixels of the dialog font, as the desktop editions count them: a horizontal
   // unit is a quarter of the average character width, a vertical one an eighth of the height.
   // The horizontal unit grows until every caption fits its box in the font the page has.
+  let context = null;
+
   function units(dialog, client) {
     const style = getComputedStyle(client);
-    const context = document.createElement('canvas').getContext('2d');
+    context ||= document.createElement('canvas').getContext('2d');
     context.font = `${style.fontSize} ${style.fontFamily}`;
     const alphabet = 'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ';
     const metrics = context.measureText(alphabet);
@@ -129,7 +190,7 @@ const Termulo = (() => {
       const {shown} = parseCaption(control.caption);
       if (!shown) continue;
       let needed = context.measureText(shown).width + 2;
-      if (control.kind === Kind.PushButton) needed += 2 * buttonInset;
+      if (control.kind === Kind.PushButton) needed += 2 * (buttonPadding + buttonFrame(control.style));
       x = Math.max(x, needed / control.w);
     }
     return {x, y};
@@ -172,22 +233,64 @@ const Termulo = (() => {
 
   function control(id) { return controls.get(id); }
 
-  function setText(id, text) {
-    const field = control(id);
-    field.value = text;
-    field.scrollTop = 0;
-    field.scrollLeft = 0;
+  // Scroll positions wait for the next frame, which lays the page out anyway: set at once, each
+  // would lay the dialog out again. Infinity stands for the end; a left not given stays.
+  const scrolls = new Map();
+
+  function scrollLater(field, top, left) {
+    if (!scrolls.size) requestAnimationFrame(applyScrolls);
+    scrolls.set(field, {top, left: left ?? scrolls.get(field)?.left});
   }
 
-  function getText(id) { return control(id).value; }
+  function applyScrolls() {
+    for (const [field, {top, left}] of scrolls) {
+      field.scrollTop = top === Infinity ? field.scrollHeight : top;
+      if (left !== undefined) field.scrollLeft = left;
+    }
+    scrolls.clear();
+  }
+
+  function setText(id, text) {
+    const field = control(id);
+    if (texts.has(field)) {
+      field.replaceChildren();
+      texts.set(field, '');
+      appendToView(field, text);
+    } else {
+      field.value = text;
+    }
+    scrollLater(field, 0, 0);
+  }
+
+  function getText(id) {
+    const field = control(id);
+    return texts.has(field) ? texts.get(field) : field.value;
+  }
 
   function appendText(id, text) {
     const field = control(id);
-    field.value += text;
-    field.scrollTop = field.scrollHeight;
+    if (texts.has(field)) {
+      appendToView(field, text);
+    } else {
+      field.value += text;
+    }
+    scrollLater(field, Infinity);
   }
 
-  function setFocus(id) { control(id).focus(); }
+  // The caret after the last character, scrolled into view; a text view has no caret and shows
+  // the beginning of its last line.
+  function caretToEnd(id) {
+    const field = control(id);
+    if (texts.has(field)) {
+      scrollLater(field, Infinity, 0);
+      return;
+    }
+    setSelection(id, field.value.length, field.value.length);
+  }
+
+  // Scrolled into view, as a window smaller than the dialog needs; not while the engine starts,
+  // where the page stands at its beginning and scrolling would lay it out at once.
+  function setFocus(id) { control(id).focus({preventScroll: !started}); }
 
   // As one step of the field's own undo.
   function replaceSelection(id, text) {
@@ -209,16 +312,93 @@ const Termulo = (() => {
     }
   }
 
+  // A long list (a state file can hold millions of names) keeps its entries here and shows only
+  // the chosen one until the user goes to it: every entry in the page would cost the page
+  // seconds to build, and as much again each time a modal dialog makes the page inert.
+  const longList = 5000;
+  const waiting = new Map();
+
+  function options(entries) {
+    const built = document.createDocumentFragment();
+    for (const entry of entries) built.append(new Option(entry));
+    return built;
+  }
+
+  function showChoice(list, held) {
+    list.replaceChildren(options(held.chosen < 0 ? [] : [held.entries[held.chosen]]));
+    list.selectedIndex = held.chosen < 0 ? -1 : 0;
+  }
+
+  function fillList(list) {
+    const held = waiting.get(list);
+    if (!held) return;
+    waiting.delete(list);
+    list.replaceChildren(options(held.entries));
+    list.selectedIndex = held.chosen;
+  }
+
+  // Entries one a line, each ended by its line break; none of them chosen.
+  function setListEntries(id, lines) {
+    const list = control(id);
+    const entries = lines.split('\n').slice(0, -1);
+    if (entries.length > longList) {
+      const held = {entries, chosen: -1};
+      waiting.set(list, held);
+      showChoice(list, held);
+      return;
+    }
+    waiting.delete(list);
+    list.replaceChildren(options(entries));
+    list.selectedIndex = -1;
+  }
+
   function insertListEntry(id, index, entry) {
     const list = control(id);
+    const held = waiting.get(list);
+    if (held) {
+      held.entries.splice(index, 0, entry);
+      if (held.chosen >= index) held.chosen++;
+      showChoice(list, held);
+      return;
+    }
     list.add(new Option(entry), index < list.length ? index : null);
+  }
+
+  function removeListEntry(id, index) {
+    const list = control(id);
+    const held = waiting.get(list);
+    if (held) {
+      held.entries.splice(index, 1);
+      if (held.chosen === index) held.chosen = -1;
+      if (held.chosen > index) held.chosen--;
+      showChoice(list, held);
+      return;
+    }
+    list.remove(index);
+  }
+
+  function setListChoice(id, index) {
+    const list = control(id);
+    const held = waiting.get(list);
+    if (held) {
+      held.chosen = index < held.entries.length ? index : -1;
+      showChoice(list, held);
+      return;
+    }
+    list.selectedIndex = index;
+  }
+
+  // Resolves once the page has painted what it shows now; a hidden page paints nothing.
+  function afterPaint() {
+    if (document.hidden) return Promise.resolve();
+    return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
   }
 
   async function busy(on) {
     document.body.classList.toggle('busy', on);
     document.getElementById('main').setAttribute('aria-busy', on ? 'true' : 'false');
     // Lets the page show the cursor before the work holds it.
-    if (on) await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    if (on) await afterPaint();
   }
 
   // Shows a modal dialog and resolves with what closed it.
@@ -269,7 +449,9 @@ const Termulo = (() => {
     }).then((answer) => (answer === null ? -1 : answer));
   }
 
+  // The help dialog is built when it first opens: the start does not wait for it.
   function openInfo() {
+    if (!infoControls.size) build(TermuloTemplates.info, document.getElementById('info'), infoControls);
     controls = infoControls;
     infoResult = modal(document.getElementById('info'), (close) => {
       infoControls.get(Id.Ok).onclick = () => close(true);
@@ -369,7 +551,8 @@ const Termulo = (() => {
   }
 
   function onKeyDown(event) {
-    if (running && event.target.closest('#main')) {
+    // While the engine starts, Enter and the shortcuts wait in the queue as clicks do.
+    if (running && started && event.target.closest('#main')) {
       // The presenter is still at work on the last event.
       if (event.key === 'Enter' || event.key === 'ArrowUp' || event.key === 'ArrowDown') {
         event.preventDefault();
@@ -395,6 +578,10 @@ const Termulo = (() => {
       return;
     }
     if ((event.key === 'ArrowUp' || event.key === 'ArrowDown') && target.id === 'ExpressionEdit') {
+      if (!started) {
+        event.preventDefault();
+        return;
+      }
       const taken = module.ccall('TermuloKeyDown', 'boolean',
                                  ['number', 'number', 'boolean', 'boolean', 'boolean'],
                                  [Id.Expression, event.key === 'ArrowUp' ? 0 : 1, event.shiftKey,
@@ -408,6 +595,9 @@ const Termulo = (() => {
       if (element.tagName === 'BUTTON') {
         element.addEventListener('click', () => run('TermuloClicked', ['number'], [id]));
       } else if (element.tagName === 'SELECT') {
+        // Before the list opens or takes a key.
+        element.addEventListener('focus', () => fillList(element));
+        element.addEventListener('mousedown', () => fillList(element));
         element.addEventListener('change', () =>
           run('TermuloListChoice', ['number', 'number'], [id, element.selectedIndex]));
       }
@@ -415,7 +605,8 @@ const Termulo = (() => {
     const expression = mainControls.get(Id.Expression);
     expression.addEventListener('paste', (event) => {
       event.preventDefault();
-      run('TermuloPaste', ['number', 'string'], [Id.Expression, event.clipboardData.getData('text')]);
+      const text = event.clipboardData.getData('text');
+      run('TermuloPaste', ['number', 'number'], () => [Id.Expression, toC(text)]);
     });
     document.getElementById('main').addEventListener('keydown', onKeyDown);
     document.getElementById('info').addEventListener('keydown', (event) => {
@@ -427,25 +618,60 @@ const Termulo = (() => {
     });
   }
 
-  async function start() {
-    module = await createTermulo();
-    module.FS.mkdirTree('/save');
-    module.FS.mkdirTree('/picked');
-    templates = JSON.parse(module.UTF8ToString(module.ccall('TermuloTemplates', 'number', [], [])));
+  // The engine compiles while it downloads, from the request that the page's head began, and
+  // while the rest of the scripts load; from a host that gives it another type than
+  // application/wasm, once it has downloaded.
+  const compiled = fetch('termulo-engine.wasm', {credentials: 'same-origin'}).then((response) => {
+    if (!response.ok) throw new Error(`termulo-engine.wasm: ${response.status}`);
+    return WebAssembly.compileStreaming(response.clone())
+        .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)));
+  });
+
+  // Without its engine the dialog would take lines and never answer: it goes and the page says so.
+  function failed(error) {
+    console.error(error);
+    document.getElementById('main').hidden = true;
+    document.getElementById('failed').hidden = false;
+  }
+
+  // The dialog stands before the engine has started; what the user does meanwhile waits in the
+  // queue behind the start, and the keys that need the presenter's answer are held back.
+  function start() {
     mnemonics.set(mainControls, new Map());
     mnemonics.set(infoControls, new Map());
-    build(templates.main, document.getElementById('main'), mainControls);
-    build(templates.info, document.getElementById('info'), infoControls);
+    build(TermuloTemplates.main, document.getElementById('main'), mainControls);
     connect();
-    await run('TermuloStart', [], []);
-    document.body.classList.add('ready');
+    // Where the presenter will put it, so that typing can begin at once.
+    setFocus(Id.Expression);
+    running++;
+    // The dialog shows first; the engine's start would hold the page for some milliseconds.
+    queue = afterPaint().then(() => createTermulo({
+      instantiateWasm(imports, receive) {
+        compiled.then((engine) => WebAssembly.instantiate(engine, imports)
+                                      .then((instance) => receive(instance, engine)))
+            .catch(failed);
+        return {};
+      },
+    })).then((created) => {
+      module = created;
+      module.FS.mkdirTree('/save');
+      module.FS.mkdirTree('/picked');
+      running--;
+    });
+    run('TermuloStart', [], []).then(() => {
+      started = true;
+      document.body.classList.add('ready');
+      // From here on a calculation can run: the time that the start-up benchmark reads.
+      performance.mark('termulo-ready');
+    });
   }
 
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
   window.addEventListener('DOMContentLoaded', start);
 
   return {
-    toC, control, setText, getText, appendText, setFocus, replaceSelection, setSelection,
-    insertListEntry, busy, ask, openInfo, runInfo, chooseFile, deliverSaved, end,
+    toC, control, setText, getText, appendText, caretToEnd, setFocus, replaceSelection, setSelection,
+    setListEntries, insertListEntry, removeListEntry, setListChoice, busy, ask, openInfo, runInfo,
+    chooseFile, deliverSaved, end,
   };
 })();
