@@ -5,9 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake --preset web >/dev/null
-cmake --build --preset web -j "$(nproc)" >/dev/null
+cmake --build --preset web -j 4 >/dev/null
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target termulo-cli >/dev/null
+cmake --build --preset release -j 4 --target termulo-cli >/dev/null
 (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null)
 lines=$(mktemp)
 trap 'rm -f "$lines"' EXIT
