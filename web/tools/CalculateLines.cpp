@@ -9,20 +9,41 @@
 
 namespace {
 
-void CalculateLine(termulo::MathEngine& engine, std::string_view line, std::string& output,
-                   bool& allSucceeded) {
+struct Run {
+  termulo::MathEngine engine;
+  std::string_view input;
+  std::string line;
   std::string shown;
-  if (!engine.CalculateForDisplay(line, shown)) allSucceeded = false;
-  output.append(shown);
-  output.push_back('\n');
+  std::string output;
+  bool allSucceeded = true;
+};
+
+constexpr std::size_t kOutputPiece = 1 << 14;
+
+// Calculates the line that begins at `start` and returns where the next one begins. The output
+// goes out in pieces of a few pages, which stay in the cache, where one string of all of it
+// would be copied each time it grows.
+std::size_t CalculateLine(Run& run, std::size_t start) {
+  // The C library's memchr costs more than the scan itself on lines this short.
+  std::size_t end = start;
+  while (end < run.input.size() && run.input[end] != '\n') ++end;
+  run.line.assign(run.input.substr(start, end - start));
+  if (!run.line.empty() && run.line.back() == '\r') run.line.pop_back();
+  if (!run.engine.CalculateForDisplay(run.line, run.shown)) run.allSucceeded = false;
+  run.output.append(run.shown);
+  run.output.push_back('\n');
+  if (run.output.size() >= kOutputPiece) {
+    std::fwrite(run.output.data(), 1, run.output.size(), stdout);
+    run.output.clear();
+  }
+  return end + 1;
 }
 
 // The page calls the engine once a line, and the browser compiles a function that it calls often
 // anew with its optimising compiler; it cannot do so for a loop that is running. Called through a
 // pointer that the optimiser cannot see through, a line is such a call here too, rather than part
 // of main, which runs once and stays in the first, quick translation.
-void (*volatile calculateLine)(termulo::MathEngine&, std::string_view, std::string&,
-                               bool&) = CalculateLine;
+std::size_t (*volatile calculateLine)(Run&, std::size_t) = CalculateLine;
 
 }  // namespace
 
@@ -30,22 +51,16 @@ int main() {
   // All of the input at once: reading line by line through the streams costs several
   // microseconds a line under node, more than most lines take to calculate.
   std::string input;
-  char buffer[1 << 16];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
-    input.append(buffer, got);
+  constexpr std::size_t kPiece = 1 << 16;
+  for (std::size_t got = kPiece; got == kPiece;) {
+    const std::size_t size = input.size();
+    input.resize(size + kPiece);
+    got = std::fread(input.data() + size, 1, kPiece, stdin);
+    input.resize(size + got);
   }
-  termulo::MathEngine engine;
-  std::string line;
-  std::string output;
-  bool allSucceeded = true;
-  for (std::size_t start = 0; start < input.size();) {
-    std::size_t end = input.find('\n', start);
-    if (end == std::string::npos) end = input.size();
-    line.assign(std::string_view(input).substr(start, end - start));
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    calculateLine(engine, line, output, allSucceeded);
-  }
-  std::fwrite(output.data(), 1, output.size(), stdout);
-  return allSucceeded ? 0 : 1;
+  Run run;
+  run.input = input;
+  for (std::size_t start = 0; start < input.size();) start = calculateLine(run, start);
+  std::fwrite(run.output.data(), 1, run.output.size(), stdout);
+  return run.allSucceeded ? 0 : 1;
 }
