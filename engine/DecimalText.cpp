@@ -207,6 +207,14 @@ bool RoundedDigits(double magnitude, int precision, std::uint64_t& digits, int& 
 }  // namespace
 
 char* WriteGeneral(char* first, char* last, double value, int precision) {
+  // Zeros, infinities and NaN are words, with the value's sign.
+  if (value == 0 || !std::isfinite(value)) {
+    const std::string_view word = value == 0 ? "0" : std::isnan(value) ? "nan" : "inf";
+    const bool negative = std::signbit(value);
+    if (last - first < static_cast<std::ptrdiff_t>(word.size() + negative)) return first;
+    if (negative) *first++ = '-';
+    return std::copy(word.begin(), word.end(), first);
+  }
   std::uint64_t n = 0;
   int exponent = 0;
   if (precision < 1 || precision > 15 || !std::isnormal(value) ||

@@ -161,7 +161,10 @@ std::vector<double> ValuesForTheExactPaths() {
                                 0.00015,
                                 99999.95,
                                 999999.5,
-                                4503599627370495.5};
+                                4503599627370495.5,
+                                0.0,
+                                HUGE_VAL,
+                                std::numeric_limits<double>::quiet_NaN()};
   std::mt19937_64 random(4);
   std::uniform_real_distribution<double> decade(-12.0, 40.0);
   std::uniform_int_distribution<std::int64_t> whole(1, std::int64_t{1} << 53);
