@@ -236,6 +236,9 @@ try {
   check(await value(page, 'HistoryEdit') === historyBefore, 'No keeps the history');
   check(await page.locator('#VariableList option', {hasText: 'a'}).count() > 0, 'the load brought a back');
   await load(savedPath, 'Ja');
+  // The presenter clears the history once the question's dialog has closed, a moment later.
+  await page.waitForFunction(() => document.getElementById('HistoryEdit').value === '', null,
+                             {timeout: 5000}).catch(() => {});
   check(await value(page, 'HistoryEdit') === '', 'Yes clears the history', await value(page, 'HistoryEdit'));
 
   // A file of random bytes: the failure message with its OK button.
