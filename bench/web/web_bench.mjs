@@ -90,29 +90,30 @@ try {
   rmSync(scratch, {recursive: true, force: true});
 }
 
-// A line: the same lines through both engines, each program started anew for every run, which
-// takes the best of five. The time of one line subtracted from that of the first half takes the
-// start of each program out; that figure still holds the time in which node's optimising
-// compiler takes over the hot functions from its quick first translation, as a page does over
-// its first lines. The time of the first half subtracted from that of all lines is what the
-// second half's lines, fresh ones, cost once that is done: the figure that the target is for.
+// A line: the same lines through both engines, each program started anew for every run, best of
+// nine; the runs of the three inputs take turns, so that a burst of load from elsewhere falls on
+// all of them alike rather than on the runs of one. The time of one line subtracted from that of
+// the first half takes the start of each program out; that figure still holds the time in which
+// node's optimising compiler takes over the hot functions from its quick first translation, as a
+// page does over its first lines. The time of the first half subtracted from that of all lines is
+// what the second half's lines, fresh ones, cost once that is done: the figure that the target
+// is for.
 const text = String(readFileSync(linesFile));
 const all = text.split('\n').filter(Boolean);
 const half = Math.floor(all.length / 2);
 const input = (lines) => Buffer.from(lines.map((line) => line + '\n').join(''));
 const inputs = [input(all.slice(0, 1)), input(all.slice(0, half)), input(all)];
-function seconds(command, args, input) {
-  let best = Infinity;
-  for (let run = 0; run < 5; run++) {
-    const start = process.hrtime.bigint();
-    // A line that fails makes the exit status 1; the time is what counts.
-    spawnSync(command, args, {input, maxBuffer: 1 << 30});
-    best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e9);
-  }
-  return best;
-}
 function perLine(command, args) {
-  const [one, first, whole] = inputs.map((lines) => seconds(command, args, lines));
+  const best = inputs.map(() => Infinity);
+  for (let run = 0; run < 9; run++) {
+    inputs.forEach((lines, index) => {
+      const start = process.hrtime.bigint();
+      // A line that fails makes the exit status 1; the time is what counts.
+      spawnSync(command, args, {input: lines, maxBuffer: 1 << 30});
+      best[index] = Math.min(best[index], Number(process.hrtime.bigint() - start) / 1e9);
+    });
+  }
+  const [one, first, whole] = best;
   return {first: (first - one) / (half - 1) * 1e6, warm: (whole - first) / (all.length - half) * 1e6};
 }
 const wasmTool = join(site, '..', 'calculate_lines.js');
