@@ -40,9 +40,10 @@ for option in "$@"; do
       packages+=(libmpfr-dev g++-aarch64-linux-gnu qemu-user)
       # A shared folder without unnamed temporary files, for saves from two PID namespaces.
       packages+=(bindfs)
-      # The browser edition: emscripten builds it, node runs its engine and npm installs the
-      # page test's driver, which runs Debian's chromium headless.
-      packages+=(emscripten nodejs chromium)
+      # The browser edition: emscripten builds it, terser and zopflipng make its scripts and
+      # icons small, node runs its engine and npm installs the page test's driver, which runs
+      # Debian's chromium headless.
+      packages+=(emscripten terser zopfli nodejs chromium)
       # Debian's node comes without npm; a node from elsewhere may bring its own.
       command -v npm >/dev/null || packages+=(npm)
       ;;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser edition and the native termulo-cli and runs web_bench.mjs on the 100,000
-# random lines of compare_editions.py.
+# random lines of compare_editions.py and the 100,000 that its generator makes after them.
 # Usage: bench/web/run.sh [ROUNDS]   (visits of each page at start-up, 41 unless given)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -16,5 +16,5 @@ import random, sys
 sys.path.insert(0, "tests/cli")
 import compare_editions
 rng = random.Random(20261216)
-print("\n".join(compare_editions.expression(rng) for _ in range(100000)))' >"$lines"
+print("\n".join(compare_editions.expression(rng) for _ in range(200000)))' >"$lines"
 node bench/web/web_bench.mjs build/web/web/site build/release/cli/termulo-cli "$lines" "${1:-41}"

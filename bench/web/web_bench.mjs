@@ -1,7 +1,7 @@
 // The browser edition's size and speed: what the page transfers, compressed; the time from
 // navigation to the first possible calculation against a static page with the same controls and
 // no engine, side by side in one headless chromium; and a line in WebAssembly against the native
-// engine.
+// engine, over the first half of the lines and once warm over the second.
 // Usage: node web_bench.mjs SITE_FOLDER NATIVE_TERMULO_CLI LINES_FILE [ROUNDS]
 import {spawn, spawnSync} from 'node:child_process';
 import {cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
@@ -125,25 +125,38 @@ try {
   rmSync(scratch, {recursive: true, force: true});
 }
 
-// A line: the same lines through both engines; the time of one line subtracted from that of all
-// takes the start of each program out.
-const lines = readFileSync(linesFile);
-const count = String(lines).split('\n').filter(Boolean).length;
-const firstLine = Buffer.from(String(lines).split('\n')[0] + '\n');
-function seconds(command, args, input) {
-  let best = Infinity;
-  for (let run = 0; run < 3; run++) {
-    const start = process.hrtime.bigint();
-    // A line that fails makes the exit status 1; the time is what counts.
-    spawnSync(command, args, {input, maxBuffer: 1 << 30});
-    best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e9);
+// A line: the same lines through both engines, each program started anew for every run, best of
+// nine; the runs of the three inputs take turns, so that a burst of load from elsewhere falls on
+// all of them alike rather than on the runs of one. The time of one line subtracted from that of
+// the first half takes the start of each program out; that figure still holds the time in which
+// node's optimising compiler takes over the hot functions from its quick first translation, as a
+// page does over its first lines. The time of the first half subtracted from that of all lines is
+// what the second half's lines, fresh ones, cost once that is done: the figure that the target
+// is for.
+const text = String(readFileSync(linesFile));
+const all = text.split('\n').filter(Boolean);
+const half = Math.floor(all.length / 2);
+const input = (lines) => Buffer.from(lines.map((line) => line + '\n').join(''));
+const inputs = [input(all.slice(0, 1)), input(all.slice(0, half)), input(all)];
+function perLine(command, args) {
+  const best = inputs.map(() => Infinity);
+  for (let run = 0; run < 9; run++) {
+    inputs.forEach((lines, index) => {
+      const start = process.hrtime.bigint();
+      // A line that fails makes the exit status 1; the time is what counts.
+      spawnSync(command, args, {input: lines, maxBuffer: 1 << 30});
+      best[index] = Math.min(best[index], Number(process.hrtime.bigint() - start) / 1e9);
+    });
   }
-  return best;
+  const [one, first, whole] = best;
+  return {first: (first - one) / (half - 1) * 1e6, warm: (whole - first) / (all.length - half) * 1e6};
 }
 const wasmTool = join(site, '..', 'calculate_lines.js');
-const perLine = (command, args) =>
-  (seconds(command, args, lines) - seconds(command, args, firstLine)) / (count - 1) * 1e6;
 const native = perLine(nativeCli, []);
 const wasm = perLine(process.execPath, [wasmTool]);
-console.log(`a line: ${wasm.toFixed(2)} µs in WebAssembly under node, ${native.toFixed(2)} µs native, ` +
-            `ratio ${(wasm / native).toFixed(2)} (target 2; ${count} lines)`);
+console.log(`a line: ${wasm.warm.toFixed(2)} µs in WebAssembly under node, ${native.warm.toFixed(2)} µs ` +
+            `native, ratio ${(wasm.warm / native.warm).toFixed(2)} (target 2; the last ` +
+            `${all.length - half} of ${all.length} lines)`);
+console.log(`the first ${half} lines: ${wasm.first.toFixed(2)} µs a line in WebAssembly, ` +
+            `${native.first.toFixed(2)} µs native, ratio ${(wasm.first / native.first).toFixed(2)} ` +
+            `(node's optimising compiler taking over)`);

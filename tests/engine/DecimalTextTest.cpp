@@ -1,5 +1,6 @@
-// The C library's conversions stand in for <charconv> where the standard library lacks its
-// floating-point part; both must give the same text and the same values, byte for byte.
+// The C library's conversions, and the exact paths in front of them, stand in for <charconv>
+// where the standard library lacks its floating-point part; all must give the same text and the
+// same values, byte for byte.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -130,6 +131,109 @@ TEST(DecimalTextTest, TheCLibraryReadsWhatTheStandardConversionsRead) {
     EXPECT_EQ(standardOut, cOut);
     if (!standardOut && !std::isnan(standard)) {
       EXPECT_EQ(std::bit_cast<std::uint64_t>(standard), std::bit_cast<std::uint64_t>(c));
+    }
+  }
+}
+
+// Values across the range that the exact paths take, with the halfway cases where the rounding
+// to even and the sign of the exact rest decide, and the edges where they hand over.
+std::vector<double> ValuesForTheExactPaths() {
+  std::vector<double> values = {1234567890123.125,
+                                1234567890123.375,
+                                1000000000000005.0,
+                                1000000000000015.0,
+                                1000000000000025.0,
+                                1000000000000004.0,
+                                1000000000000006.0,
+                                9999999999999995.0,
+                                999999999999999.4,
+                                2.5,
+                                3.5,
+                                1234565.0,
+                                1234575.0,
+                                0.0001234565,
+                                1e-8,
+                                9.99999999999999e-9,
+                                1e37,
+                                9.99999999999999e36,
+                                1e36,
+                                0.5,
+                                0.00015,
+                                99999.95,
+                                999999.5,
+                                4503599627370495.5,
+                                0.0,
+                                HUGE_VAL,
+                                std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937_64 random(4);
+  std::uniform_real_distribution<double> decade(-12.0, 40.0);
+  std::uniform_int_distribution<std::int64_t> whole(1, std::int64_t{1} << 53);
+  for (int i = 0; i < 30000; ++i) {
+    values.push_back(std::pow(10.0, decade(random)));
+    // Whole numbers and their halves, exact where their digits end in a 5.
+    const double n = static_cast<double>(whole(random));
+    values.push_back(n);
+    values.push_back(n / 2);
+    values.push_back(n / 1024);
+  }
+  const std::size_t count = values.size();
+  for (std::size_t i = 0; i < count; ++i) values.push_back(-values[i]);
+  return values;
+}
+
+TEST(DecimalTextTest, TheExactPathsWriteWhatTheStandardConversionsWrite) {
+  std::vector<double> values = Values();
+  const std::vector<double> more = ValuesForTheExactPaths();
+  values.insert(values.end(), more.begin(), more.end());
+  for (const double value : values) {
+    SCOPED_TRACE(Text(WriteShortest, value));
+    for (const int precision : {1, 2, 6, 10, 14, 15, 16, 17}) {
+      SCOPED_TRACE(precision);
+      ASSERT_EQ(
+          Text([&](char* f, char* l, double v) { return WriteGeneral(f, l, v, precision); }, value),
+          Text([&](char* f, char* l,
+                   double v) { return exact_first::WriteGeneral(f, l, v, precision); },
+               value));
+    }
+  }
+}
+
+TEST(DecimalTextTest, TheExactPathsReadWhatTheStandardConversionsRead) {
+  // Exact halves between two doubles above 2^53 and near them; numbers of up to 19 digits with
+  // the point anywhere; more digits and more decimals than the exact paths take.
+  std::vector<std::string> texts = {"9007199254740993",
+                                    "9007199254740995",
+                                    "9007199254740993.0",
+                                    "18014398509481986",
+                                    "18014398509481990",
+                                    "9223372036854775807",
+                                    "9999999999999999999",
+                                    "10000000000000000000",
+                                    "0.9007199254740993",
+                                    "1.7976931348623157",
+                                    "0",
+                                    "000.000",
+                                    "5.",
+                                    ".5",
+                                    "0.1000000000000000055511151231257827",
+                                    "0." + std::string(22, '0') + "1",
+                                    "0." + std::string(21, '0') + "1"};
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 100000; ++i) {
+    std::string digits = std::to_string(random() % 10000000000000000000u);
+    digits.resize(1 + random() % digits.size());
+    const std::size_t point = random() % (digits.size() + 1);
+    texts.push_back(digits.substr(0, point) + "." + digits.substr(point));
+    texts.push_back(digits);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    double standard = -7;
+    double exact = -7;
+    const bool standardRead = ReadPlain(text, standard);
+    ASSERT_EQ(standardRead, exact_first::ReadPlain(text, exact));
+    if (standardRead) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(standard), std::bit_cast<std::uint64_t>(exact));
     }
   }
 }

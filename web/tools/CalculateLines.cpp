@@ -7,29 +7,63 @@
 
 #include "termulo/MathEngine.h"
 
-int main() {
-  // All of the input at once: reading line by line through the streams costs several
-  // microseconds a line under node, more than most lines take to calculate.
-  std::string input;
-  char buffer[1 << 16];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
-    input.append(buffer, got);
-  }
+namespace {
+
+struct Run {
   termulo::MathEngine engine;
   std::string line;
   std::string shown;
   std::string output;
   bool allSucceeded = true;
-  for (std::size_t start = 0; start < input.size();) {
-    std::size_t end = input.find('\n', start);
-    if (end == std::string::npos) end = input.size();
-    line.assign(std::string_view(input).substr(start, end - start));
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!engine.CalculateForDisplay(line, shown)) allSucceeded = false;
-    output.append(shown);
-    output.push_back('\n');
+};
+
+// Input and output go in pieces of a few pages, which stay in the cache; reading line by line
+// through the streams costs several microseconds a line under node, more than most lines take
+// to calculate.
+constexpr std::size_t kPiece = 1 << 14;
+
+// Calculates the line that begins at `start` of `text` if it ends in the text or the text is the
+// last of the input, and returns where the next line begins; else returns `start`.
+std::size_t CalculateLine(Run& run, std::string_view text, std::size_t start, bool last) {
+  // The C library's memchr costs more than the scan itself on lines this short.
+  std::size_t end = start;
+  while (end < text.size() && text[end] != '\n') ++end;
+  if (end == text.size() && !last) return start;
+  run.line.assign(text.substr(start, end - start));
+  if (!run.line.empty() && run.line.back() == '\r') run.line.pop_back();
+  if (!run.engine.CalculateForDisplay(run.line, run.shown)) run.allSucceeded = false;
+  run.output.append(run.shown);
+  run.output.push_back('\n');
+  if (run.output.size() >= kPiece) {
+    std::fwrite(run.output.data(), 1, run.output.size(), stdout);
+    run.output.clear();
   }
-  std::fwrite(output.data(), 1, output.size(), stdout);
-  return allSucceeded ? 0 : 1;
+  return end + 1;
+}
+
+// The page calls the engine once a line, and the browser compiles a function that it calls often
+// anew with its optimising compiler; it cannot do so for a loop that is running. Called through a
+// pointer that the optimiser cannot see through, a line is such a call here too, rather than part
+// of main, which runs once and stays in the first, quick translation.
+std::size_t (*volatile calculateLine)(Run&, std::string_view, std::size_t, bool) = CalculateLine;
+
+}  // namespace
+
+int main() {
+  Run run;
+  std::string pending;
+  char piece[kPiece];
+  for (bool last = false; !last;) {
+    const std::size_t got = std::fread(piece, 1, sizeof piece, stdin);
+    last = got < sizeof piece;
+    pending.append(piece, got);
+    std::size_t start = 0;
+    for (std::size_t next; start < pending.size(); start = next) {
+      next = calculateLine(run, pending, start, last);
+      if (next == start) break;
+    }
+    pending.erase(0, start);
+  }
+  std::fwrite(run.output.data(), 1, run.output.size(), stdout);
+  return run.allSucceeded ? 0 : 1;
 }

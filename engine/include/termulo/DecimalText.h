@@ -1,7 +1,9 @@
 // Decimal text of doubles, independent of the locale. The standard library's <charconv> does
 // this where it has the floating-point conversions; where it lacks them (the WebAssembly
 // build's library), the C library's correctly rounded printf and strtod give the same text,
-// since both round exactly.
+// since both round exactly. There the general format and plain numbers, which every line
+// needs, first try exact double arithmetic: the C library's conversions work in software
+// long double there and cost more than the rest of a line.
 #pragma once
 
 #include <string_view>
@@ -34,5 +36,13 @@ char* WriteShortest(char* first, char* last, double value);
 bool ReadPlain(std::string_view text, double& value);
 const char* ReadPrefix(const char* first, const char* last, double& value, bool& outOfRange);
 }  // namespace c_library
+
+// Exact arithmetic on doubles where it decides the result (up to 15 digits, values from about
+// 1e-8 to 1e37; plain numbers of up to 19 significant digits and 22 decimals), the C library
+// for the rest. The same text and values as the two above.
+namespace exact_first {
+char* WriteGeneral(char* first, char* last, double value, int precision);
+bool ReadPlain(std::string_view text, double& value);
+}  // namespace exact_first
 
 }  // namespace termulo::decimal
