@@ -136,6 +136,13 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 openbox >/dev/null 2>&1 &
 x_pids+=($!)
+# A window mapped in the moment before the window manager takes the screen can stay unmapped:
+# start the program only once the window manager has announced itself on the root window.
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
 "${command[@]}" >"$work/termulo.log" 2>&1 &
 termulo_pid=$!
 x_pids+=("$termulo_pid")
