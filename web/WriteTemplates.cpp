@@ -1,6 +1,6 @@
 // Writes the dialog templates as a script for the page, at build time, so that the page builds
 // its dialogs while the engine is still loading.
-// Usage: node write_templates.js OUTPUT
+// Usage: write_templates OUTPUT, which the build runs through its cross-compiling emulator.
 #include <cstdio>
 #include <string>
 #include <string_view>

@@ -396,6 +396,23 @@ try {
     await missing.goto(url);
     await missing.locator('#failed').waitFor();
     check(await missing.locator('#main').isHidden(), 'an engine that cannot be fetched: the page says so');
+    // The module's own start fails after the download, as an abort while it initialises does:
+    // the dialog goes too, and the page never counts as started.
+    const aborted = await context.newPage();
+    await aborted.route('**/termulo-engine.js', (route) => route.fulfill({
+      contentType: 'text/javascript',
+      body: 'var createTermulo = () => Promise.reject(new WebAssembly.RuntimeError("Aborted(OOM)"));',
+    }));
+    await aborted.goto(url);
+    const abortShown = await aborted.locator('#failed').waitFor({timeout: 10000}).then(() => true, () => false);
+    await aborted.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0))));
+    const abortState = await aborted.evaluate(() => ({
+      main: document.getElementById('main').hidden,
+      ready: document.body.classList.contains('ready'),
+      marked: performance.getEntriesByName('termulo-ready').length,
+    }));
+    check(abortShown && abortState.main && !abortState.ready && !abortState.marked,
+          'an engine whose start aborts: the page says so and never counts as started', abortState);
   } finally {
     await plainBrowser.close();
   }

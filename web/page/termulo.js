@@ -24,8 +24,8 @@ const Termulo = (() => {
   let controls = mainControls;
   const mnemonics = new WeakMap();
   // The presenter is called one event at a time, in order: a call that waits for a dialog must
-  // end before the next begins. The engine's start is the first. Arguments that need the module
-  // come as a function, called when their turn comes.
+  // end before the next begins. The engine's start is the first; after a failed start nothing
+  // runs. Arguments that need the module come as a function, called when their turn comes.
   let queue = Promise.resolve();
   let running = 0;
   let started = false;
@@ -33,8 +33,9 @@ const Termulo = (() => {
 
   function run(name, types, args) {
     running++;
-    queue = queue.then(() => module.ccall(name, null, types,
-                                          typeof args === 'function' ? args() : args, {async: true}))
+    queue = queue.then(() => started &&
+                             module.ccall(name, null, types, typeof args === 'function' ? args() : args,
+                                          {async: true}))
                 .catch((error) => console.error(error))
                 .then(() => { running--; });
     return queue;
@@ -620,11 +621,13 @@ const Termulo = (() => {
 
   // The engine compiles while it downloads, from the request that the page's head began, and
   // while the rest of the scripts load; from a host that gives it another type than
-  // application/wasm, once it has downloaded.
+  // application/wasm, which streaming refuses, once it has downloaded. The body is read once:
+  // a copy of the response would hold the whole download a second time.
   const compiled = fetch('termulo-engine.wasm', {credentials: 'same-origin'}).then((response) => {
     if (!response.ok) throw new Error(`termulo-engine.wasm: ${response.status}`);
-    return WebAssembly.compileStreaming(response.clone())
-        .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)));
+    const type = (response.headers.get('content-type') || '').split(';')[0].trim().toLowerCase();
+    if (type === 'application/wasm') return WebAssembly.compileStreaming(response);
+    return response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
   });
 
   // Without its engine the dialog would take lines and never answer: it goes and the page says so.
@@ -645,6 +648,8 @@ const Termulo = (() => {
     setFocus(Id.Expression);
     running++;
     // The dialog shows first; the engine's start would hold the page for some milliseconds.
+    // Whatever fails on the way, the download, the module's own start (an abort, memory that
+    // cannot grow) or the presenter's, the dialog goes: it would never answer.
     queue = afterPaint().then(() => createTermulo({
       instantiateWasm(imports, receive) {
         compiled.then((engine) => WebAssembly.instantiate(engine, imports)
@@ -656,14 +661,14 @@ const Termulo = (() => {
       module = created;
       module.FS.mkdirTree('/save');
       module.FS.mkdirTree('/picked');
-      running--;
-    });
-    run('TermuloStart', [], []).then(() => {
+      return module.ccall('TermuloStart', null, [], [], {async: true});
+    }).then(() => {
       started = true;
+      running--;
       document.body.classList.add('ready');
       // From here on a calculation can run: the time that the start-up benchmark reads.
       performance.mark('termulo-ready');
-    });
+    }, failed);
   }
 
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
