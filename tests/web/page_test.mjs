@@ -206,6 +206,20 @@ try {
   await expression.press('ArrowDown');
   check(await value(page, 'ExpressionEdit') === 'draft', 'Down past the newest brings the draft back',
         await value(page, 'ExpressionEdit'));
+  // A recalled line wider than the field shows its end, where the caret stands.
+  const wide = '1+'.repeat(120) + '1';
+  await calculate(page, wide);
+  await expression.fill('');
+  await expression.press('ArrowUp');
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const recalled = await expression.evaluate((field) => ({
+    value: field.value, start: field.selectionStart, end: field.selectionEnd,
+    left: field.scrollLeft, hidden: field.scrollWidth - field.clientWidth - field.scrollLeft,
+  }));
+  check(recalled.value === wide && recalled.start === wide.length && recalled.end === wide.length &&
+        recalled.left > 0 && recalled.hidden <= 1,
+        'a recalled line wider than the field is scrolled to its end, the caret there', recalled);
+  await expression.press('ArrowDown');
 
   // Pasted line breaks become blanks; a line of a million characters is refused with a message
   // in the result field, not a hung tab.

@@ -305,6 +305,8 @@ const Termulo = (() => {
 
   function setSelection(id, start, end) {
     const field = control(id);
+    // The caret's place decides where the field scrolls, not an earlier scroll that still waits.
+    scrolls.delete(field);
     field.setSelectionRange(start, end);
     // Brings the caret into view in a one-line field.
     if (field === document.activeElement) {
