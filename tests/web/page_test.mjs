@@ -72,9 +72,16 @@ async function accessibleNodes(page) {
   const session = await page.context().newCDPSession(page);
   const {nodes} = await session.send('Accessibility.getFullAXTree');
   await session.detach();
+  const property = (node, name) => node.properties?.find((entry) => entry.name === name)?.value.value;
   return nodes.filter((node) => !node.ignored)
-      .map((node) => ({role: node.role?.value, name: node.name?.value}));
+      .map((node) => ({role: node.role?.value, name: node.name?.value,
+                       readonly: property(node, 'readonly') === true,
+                       multiline: property(node, 'multiline') === true}));
 }
+
+// The read-only multi-line fields: text boxes as on the desktop, which a screen reader reads.
+const readOnlyFields = (nodes, name) =>
+  nodes.some((node) => node.role === 'textbox' && node.name === name && node.readonly && node.multiline);
 
 const expectedNames = [
   ['textbox', 'Zu berechnenden Ausdruck eingeben'],
@@ -142,6 +149,8 @@ try {
     check(nodes.some((node) => node.role === role && node.name === name),
           `accessible ${role} "${name}"`);
   }
+  check(readOnlyFields(nodes, 'Abfolge berechneter Ausdrücke und deren Ergebnisse'),
+        'the history is a read-only multi-line text box');
   check(await page.evaluate(() => document.activeElement.id) === 'ExpressionEdit',
         'the focus starts in the expression field');
   const captions = await page.locator('#main button').evaluateAll(
@@ -154,6 +163,8 @@ try {
   check(await value(page, 'ResultEdit') === '3', 'Enter calculates 1+2', await value(page, 'ResultEdit'));
   const history = await value(page, 'HistoryEdit');
   check(history === '\n1+2\n\t3', 'the history shows 1+2 and 3 on lines of their own', history);
+  const historyRead = () => page.evaluate(() => Termulo.getText(
+      TermuloTemplates.main.controls.find((control) => control.name === 'HistoryEdit').id));
   await calculate(page, '1+');
   check(await value(page, 'ResultEdit') === 'Syntaxfehler !', 'an error is shown', await value(page, 'ResultEdit'));
   check(await value(page, 'HistoryEdit') === history, 'an error leaves the history');
@@ -168,6 +179,8 @@ try {
         await value(page, 'ResultEdit'));
   check(await value(page, 'HistoryEdit') === '\n1+2\n\t3\n2*3\n\t6',
         'the next entry follows on the next line', await value(page, 'HistoryEdit'));
+  check(await historyRead() === '\n1+2\n\t3\n2*3\n\t6', 'the history reads back as it was given',
+        await historyRead());
   await page.locator('#ExpressionEdit').fill('1+');
   await page.locator('#CalculateButton').click();
   check(await value(page, 'ResultEdit') === 'Syntaxfehler !', 'the button calculates too');
@@ -221,6 +234,35 @@ try {
         'a recalled line wider than the field is scrolled to its end, the caret there', recalled);
   await expression.press('ArrowDown');
 
+  // The history: a click on its label takes the focus there and leaves the newest entry in view;
+  // nothing typed, pasted or dropped changes it, and Ctrl+A selects all of it.
+  for (let line = 1; line <= 8; line++) await calculate(page, `${line}*${line}`);
+  const historyText = await value(page, 'HistoryEdit');
+  await page.locator('#main label', {hasText: 'Abfolge'}).click();
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const focused = await page.locator('#HistoryEdit').evaluate((view) => ({
+    focus: document.activeElement.id, scrolled: view.scrollTop,
+    below: view.scrollHeight - view.clientHeight - view.scrollTop,
+  }));
+  check(focused.focus === 'HistoryEdit' && focused.scrolled > 0 && focused.below <= 1,
+        'a click on the history\'s label takes the focus there, the newest entry in view', focused);
+  await page.keyboard.type('x1');
+  for (const key of ['Backspace', 'Delete', 'Control+X']) await page.keyboard.press(key);
+  await page.keyboard.insertText('typed');
+  await page.locator('#HistoryEdit').evaluate((view) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', 'dropped');
+    view.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+    for (const type of ['dragenter', 'dragover', 'drop']) {
+      view.dispatchEvent(new DragEvent(type, {dataTransfer: data, bubbles: true, cancelable: true}));
+    }
+  });
+  check(await value(page, 'HistoryEdit') === historyText, 'nothing typed into the history changes it',
+        await value(page, 'HistoryEdit'));
+  await page.keyboard.press('Control+A');
+  const all = await page.evaluate(() => getSelection().toString());
+  check(all === historyText, 'Ctrl+A selects the whole history', all.length);
+
   // Pasted line breaks become blanks; a line of a million characters is refused with a message
   // in the result field, not a hung tab.
   await expression.fill('');
@@ -258,6 +300,12 @@ try {
   await page.locator('dialog#info[open]').waitFor();
   const helpText = await value(page, 'HelpTextEdit');
   check(helpText.length > 200, 'Alt+H shows the help text');
+  check(readOnlyFields(await accessibleNodes(page), 'Allgemeine Hinweise zur Bedienung'),
+        'the help text is a read-only multi-line text box');
+  await page.locator('#info label', {hasText: 'Allgemeine Hinweise'}).click();
+  check(await page.evaluate(() => document.activeElement.id) === 'HelpTextEdit',
+        'a click on the help text\'s label takes the focus there');
+  await page.locator('#OkButton').focus();
   check(await page.evaluate(() => document.activeElement.id) === 'OkButton', 'the help dialog starts on OK');
   check(await page.locator('#info-caption').textContent() === 'Info über Termulo', 'the help dialog\'s caption');
   await page.keyboard.press('Enter');
@@ -304,8 +352,10 @@ try {
   const manyPath = join(scratch, 'many.tul');
   const variables = Array.from({length: 20000}, (_, index) => `v${index} = ${index}.5\r\n`);
   writeFileSync(manyPath, `[Allgemein]\r\nVersion = 0.52\r\n[Variablen]\r\n${variables.join('')}`);
+  // The load ends by emptying the result field, which therefore holds a result first: a line
+  // entered while the presenter is still at the load would not be taken.
+  await calculate(page, '1+1');
   await load(manyPath, 'Nein');
-  // The load ends by emptying the result field.
   await page.waitForFunction(() => document.getElementById('ResultEdit').value === '');
   await calculate(page, 'def w = 7');
   await calculate(page, 'undef v0');

@@ -83,11 +83,14 @@ const Termulo = (() => {
     return letter;
   }
 
-  // A read-only multi-line field is a text view rather than a textarea: setting a textarea's
-  // text lays all of it out again, so that each calculation would cost as much as the whole
-  // history. Here every appended piece is a block of its own, laid out once. Its text is kept
-  // as given, since the blocks stand for some of its line breaks.
-  const texts = new WeakMap();
+  // A read-only multi-line field is a text view rather than a textarea: setting or adding to a
+  // textarea's text lays all of it out again, so that each calculation would cost as much as the
+  // whole history. Here every appended piece is a block of its own, laid out once, and nothing
+  // else is kept of it: a block stands for the line break before it unless the block before ends
+  // with one, and no block is empty. Kept for each view: whether its text ends with a line break.
+  // It is not editable: an editable element counts as one that takes typing, whatever it says
+  // of itself, and a screen reader would offer it as such.
+  const views = new WeakMap();
 
   function textView(noWrap) {
     const view = document.createElement('div');
@@ -96,7 +99,7 @@ const Termulo = (() => {
     view.setAttribute('aria-multiline', 'true');
     view.setAttribute('aria-readonly', 'true');
     view.tabIndex = 0;
-    texts.set(view, '');
+    views.set(view, {ended: false});
     // Ctrl+A takes the field's text, not the page's.
     view.addEventListener('keydown', (event) => {
       if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === 'a') {
@@ -108,20 +111,34 @@ const Termulo = (() => {
   }
 
   function appendToView(view, text) {
-    const before = texts.get(view);
-    texts.set(view, before + text);
     if (!text) return;
+    const state = views.get(view);
     const last = view.lastChild;
     const startsLine = text[0] === '\n';
-    if (last && !startsLine && !before.endsWith('\n')) {
+    const ended = state.ended;
+    state.ended = text.endsWith('\n');
+    if (last && !ended && (!startsLine || text.length === 1)) {
       // The text goes on in the last line.
       last.firstChild.appendData(text);
       return;
     }
     // A block begins on a line of its own: the line break that begins the text is the block's.
     const block = document.createElement('div');
-    block.textContent = last && startsLine && !before.endsWith('\n') ? text.slice(1) : text;
+    block.textContent = last && startsLine && !ended ? text.slice(1) : text;
     view.append(block);
+  }
+
+  // The text as it was given, read back from the blocks.
+  function viewText(view) {
+    const pieces = [];
+    let ended = true;
+    for (const block of view.children) {
+      const piece = block.textContent;
+      if (!ended) pieces.push('\n');
+      pieces.push(piece);
+      ended = piece.endsWith('\n');
+    }
+    return pieces.join('');
   }
 
   function create(control) {
@@ -159,7 +176,7 @@ const Termulo = (() => {
         element.alt = '';
         element.width = element.height = 32;
     }
-    if (control.style & Style.ReadOnly && !texts.has(element)) element.readOnly = true;
+    if (control.style & Style.ReadOnly && !views.has(element)) element.readOnly = true;
     // A multi-line field's scroll bar stands, as on the desktop, whether or not it is needed.
     if (control.kind === Kind.MultiLineEdit && control.style & Style.VScroll) {
       element.style.overflowY = 'scroll';
@@ -221,8 +238,13 @@ const Termulo = (() => {
         // Shown as it stands, as the desktop's labels are: an ampersand is no mark here.
         element.textContent = control.caption;
         const named = map.get(control.labelFor);
-        if (named) {
+        if (named && views.has(named)) {
+          // A label leads only form fields to theirs.
+          element.addEventListener('click', () => named.focus());
+        } else if (named) {
           element.htmlFor = named.id;
+        }
+        if (named) {
           // Named as the desktop names it: the label's text without its colon.
           named.setAttribute('aria-label', element.textContent.replace(/:$/, ''));
         }
@@ -253,9 +275,10 @@ const Termulo = (() => {
 
   function setText(id, text) {
     const field = control(id);
-    if (texts.has(field)) {
+    const state = views.get(field);
+    if (state) {
       field.replaceChildren();
-      texts.set(field, '');
+      state.ended = false;
       appendToView(field, text);
     } else {
       field.value = text;
@@ -265,12 +288,12 @@ const Termulo = (() => {
 
   function getText(id) {
     const field = control(id);
-    return texts.has(field) ? texts.get(field) : field.value;
+    return views.has(field) ? viewText(field) : field.value;
   }
 
   function appendText(id, text) {
     const field = control(id);
-    if (texts.has(field)) {
+    if (views.has(field)) {
       appendToView(field, text);
     } else {
       field.value += text;
@@ -282,7 +305,7 @@ const Termulo = (() => {
   // the beginning of its last line.
   function caretToEnd(id) {
     const field = control(id);
-    if (texts.has(field)) {
+    if (views.has(field)) {
       scrollLater(field, Infinity, 0);
       return;
     }
