@@ -381,6 +381,24 @@ try {
   await page.waitForTimeout(200);
   check(!(await page.evaluate(() => document.getElementById('message').open)), 'a cancelled load asks nothing');
 
+  // The history's text read back as the pieces gave it, however they break their lines.
+  const pieces = await browser.newPage();
+  await pieces.goto(url);
+  await pieces.waitForFunction(() => document.body.classList.contains('ready'));
+  const readBack = await pieces.evaluate((cases) => {
+    const id = TermuloTemplates.main.controls.find((control) => control.name === 'HistoryEdit').id;
+    return cases.map(([first, ...rest]) => {
+      Termulo.setText(id, first);
+      for (const piece of rest) Termulo.appendText(id, piece);
+      return Termulo.getText(id);
+    });
+  }, [['a', 'b'], ['a\n', 'b'], ['a', '\nb'], ['a\n', '\nb'], ['a', '\n', 'b'], ['a', '\n', '\nb'],
+      ['\n', '\n', 'x\n'], ['', 'a', '', '\n'], ['\nx', '\ny\n', 'z']]);
+  check(JSON.stringify(readBack) === JSON.stringify(['ab', 'a\nb', 'a\nb', 'a\n\nb', 'a\nb', 'a\n\nb',
+                                                     '\n\nx\n', 'a\n', '\nx\ny\nz']),
+        'the history reads back as its pieces gave it', readBack);
+  await pieces.close();
+
   // A window smaller than the dialogs: the user scrolls with the wheel, as a user does, to the
   // far sides of each dialog, and the controls there are then shown whole, not cut off.
   const narrow = await browser.newPage();

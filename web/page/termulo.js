@@ -118,7 +118,7 @@ const Termulo = (() => {
     const ended = state.ended;
     state.ended = text.endsWith('\n');
     if (last && !ended && (!startsLine || text.length === 1)) {
-      // The text goes on in the last line.
+      // The text goes on in the last line, a lone line break too: it would leave a block empty.
       last.firstChild.appendData(text);
       return;
     }
