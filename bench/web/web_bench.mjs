@@ -11,6 +11,11 @@ import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
 
+// Chromium refuses to start as root with its sandbox on; an ordinary user keeps it.
+const chromiumArgs = [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu',
+  '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync'];
+
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
 const {chromium} = createRequire(join(root, 'tests/web/package.json'))('playwright-core');
@@ -47,8 +52,7 @@ const server = await new Promise((ready) => {
 });
 const browser = await chromium.launch({
   executablePath: process.env.TERMULO_CHROMIUM || '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  args: chromiumArgs,
 });
 try {
   const base = `http://localhost:${server.port}/`;

@@ -9,6 +9,11 @@ import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {chromium} from 'playwright-core';
 
+// Chromium refuses to start as root with its sandbox on; an ordinary user keeps it.
+const chromiumArgs = [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu',
+  '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync'];
+
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const site = resolve(process.argv[2] || join(root, 'build/web/web/site'));
 const scratch = mkdtempSync(join(tmpdir(), 'termulo-page-'));
@@ -108,8 +113,7 @@ const browser = await chromium.launchPersistentContext(join(scratch, 'profile'),
   executablePath: process.env.TERMULO_CHROMIUM || '/usr/bin/chromium',
   headless: true,
   acceptDownloads: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  args: chromiumArgs,
 });
 try {
   const page = browser.pages()[0] || await browser.newPage();
@@ -457,8 +461,7 @@ try {
   // browser of its own, without service workers, so that every request can be answered here.
   const plainBrowser = await chromium.launch({
     executablePath: process.env.TERMULO_CHROMIUM || '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    args: chromiumArgs,
   });
   try {
     const context = await plainBrowser.newContext({serviceWorkers: 'block'});
