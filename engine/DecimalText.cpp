@@ -113,7 +113,7 @@ char* WriteShortest(char* first, char* last, double value) {
   const bool useFixed = fixedEnd - fixed <= scientificEnd - scientific;
   const char* const source = useFixed ? fixed : scientific;
   const char* const sourceEnd = useFixed ? fixedEnd : scientificEnd;
-  if (last - first < sourceEnd - source) return first;
+  if (last - first <= sourceEnd - source) return first;
   return std::copy(source, sourceEnd, first);
 }
 
@@ -206,12 +206,14 @@ bool RoundedDigits(double magnitude, int precision, std::uint64_t& digits, int& 
 
 }  // namespace
 
+// Like the C library's, it returns `first` unless the text leaves room for a NUL after it, which
+// it does not write: one rule for the text that it writes and the one that it leaves to printf.
 char* WriteGeneral(char* first, char* last, double value, int precision) {
   // Zeros, infinities and NaN are words, with the value's sign.
   if (value == 0 || !std::isfinite(value)) {
     const std::string_view word = value == 0 ? "0" : std::isnan(value) ? "nan" : "inf";
     const bool negative = std::signbit(value);
-    if (last - first < static_cast<std::ptrdiff_t>(word.size() + negative)) return first;
+    if (last - first <= static_cast<std::ptrdiff_t>(word.size() + negative)) return first;
     if (negative) *first++ = '-';
     return std::copy(word.begin(), word.end(), first);
   }
@@ -256,7 +258,7 @@ char* WriteGeneral(char* first, char* last, double value, int precision) {
     *out++ = static_cast<char>('0' + power / 10 % 10);
     *out++ = static_cast<char>('0' + power % 10);
   }
-  if (last - first < out - text) return first;
+  if (last - first <= out - text) return first;
   return std::copy(text, out, first);
 }
 

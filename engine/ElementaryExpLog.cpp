@@ -723,13 +723,20 @@ bool FinishScaled(Scaled v, double bound, double& result) {
   const double b = bound * scale;
   // h to an integer n (adding 2^52 rounds it there, below 2^52; above it is one).
   const double n = h < 0x1p52 ? (h + 0x1p52) - 0x1p52 : h;
-  const double t = (h - n) + l;  // h - n is exact, |t| about 1/2 at most
+  // h - n is exact; its sum with l is not: below 2^52, |h - n| <= 1/2 and |l| <= ulp(h)/2 <= 1/4,
+  // so |t| < 1 and t is off by 2^-54 at most (above, t = l exactly). That is more than b for h
+  // below about 2^4 (ExpFast's bound) or 2^13 (ExpCore's), so the margin m takes it in: m is at
+  // least b + 2^-54 after its own rounding while m < 1, and each test below needs m < 1/2. The
+  // comparisons with +-0.5 and +-1.5 are monotone: what they tell of t +- m holds for the exact
+  // h - n + l +- b.
+  const double t = (h - n) + l;
+  const double m = b + 0x1p-53;
   double step = 0;
-  if (t - b > -0.5 && t + b < 0.5) {
+  if (t - m > -0.5 && t + m < 0.5) {
     step = 0;
-  } else if (t - b > 0.5 && t + b < 1.5) {
+  } else if (t - m > 0.5 && t + m < 1.5) {
     step = 1;
-  } else if (t + b < -0.5 && t - b > -1.5) {
+  } else if (t + m < -0.5 && t - m > -1.5) {
     step = -1;
   } else {
     return false;

@@ -198,6 +198,52 @@ TEST(DecimalTextTest, TheExactPathsWriteWhatTheStandardConversionsWrite) {
   }
 }
 
+// What `write` makes of `value` in a buffer of `room` bytes: the text, or "" where it returns
+// `first`. Bytes past the buffer's end must stay as they were.
+template <typename Write>
+std::string Fitted(Write write, double value, std::size_t room) {
+  std::vector<char> buffer(room + 8, '#');
+  char* const end = write(buffer.data(), buffer.data() + room, value);
+  EXPECT_EQ(std::string(buffer.begin() + static_cast<std::ptrdiff_t>(room), buffer.end()),
+            std::string(8, '#'));
+  return std::string(buffer.data(), end);
+}
+
+TEST(DecimalTextTest, TheExactPathsNeedTheRoomThatTheCLibraryNeeds) {
+  // Words, numbers that the exact paths write in each notation, and numbers that they leave to
+  // the C library.
+  const double values[] = {
+      0.0, -0.0,    HUGE_VAL, -HUGE_VAL, std::numeric_limits<double>::quiet_NaN(),
+      1.5, -1234.5, 0.000125, 1.25e20,   -9.99999999999999e36,
+      0.1, 5e-324,  1e300,    -1e-30};
+  for (const double value : values) {
+    for (const int precision : {6, 15}) {
+      SCOPED_TRACE(Text(WriteShortest, value) + " at precision " + std::to_string(precision));
+      const auto exact = [&](char* f, char* l, double v) {
+        return exact_first::WriteGeneral(f, l, v, precision);
+      };
+      const auto printed = [&](char* f, char* l, double v) {
+        return c_library::WriteGeneral(f, l, v, precision);
+      };
+      const std::string text = Text(printed, value);
+      ASSERT_FALSE(text.empty());
+      // The text fits with one byte to spare, and not in less.
+      for (const std::size_t room : {text.size() - 1, text.size(), text.size() + 1}) {
+        SCOPED_TRACE(room);
+        const std::string expected = room > text.size() ? text : "";
+        EXPECT_EQ(Fitted(printed, value, room), expected);
+        EXPECT_EQ(Fitted(exact, value, room), expected);
+      }
+    }
+    const std::string shortest = Text(c_library::WriteShortest, value);
+    for (const std::size_t room : {shortest.size() - 1, shortest.size(), shortest.size() + 1}) {
+      EXPECT_EQ(Fitted(c_library::WriteShortest, value, room),
+                room > shortest.size() ? shortest : "")
+          << shortest << " in " << room << " bytes";
+    }
+  }
+}
+
 TEST(DecimalTextTest, TheExactPathsReadWhatTheStandardConversionsRead) {
   // Exact halves between two doubles above 2^53 and near them; numbers of up to 19 digits with
   // the point anywhere; more digits and more decimals than the exact paths take.

@@ -20,8 +20,10 @@
 #include <system_error>
 #include <vector>
 
+#include "EngineInternals.h"
 #include "EngineState.h"
 #include "FailureDescription.h"
+#include "LanguageNames.h"
 #include "NameRecorder.h"
 #include "ScratchFolder.h"
 #include "termulo/MathEngine.h"
@@ -70,10 +72,24 @@ struct Variable {
   bool system = false;
 };
 
-// The symbols of the table: the variables and the functions, without the language's six other
-// names that the function listing ends with.
-std::size_t TableSize(const MathEngine& engine) {
-  return engine.Names(NameKind::Variable).size() + engine.Names(NameKind::Function).size() - 6;
+// The symbol table holds the variables `variables` and the language's functions, and nothing
+// else: the listings give those names, and the count of all entries, which sees any that the
+// listings skip, is theirs.
+void ExpectTableHolds(const MathEngine& engine, std::vector<std::string> variables) {
+  std::vector<std::string> listed = engine.Names(NameKind::Variable);
+  std::sort(listed.begin(), listed.end());
+  std::sort(variables.begin(), variables.end());
+  EXPECT_EQ(listed, variables);
+  // The function listing: the functions in the table's order, then the language's other names.
+  std::vector<std::string> functions;
+  std::vector<std::string> otherNames;
+  for (const LanguageName& entry : kLanguageNames) {
+    (entry.kind == LanguageNameKind::Function ? functions : otherNames).emplace_back(entry.name);
+  }
+  const std::size_t functionCount = functions.size();
+  functions.insert(functions.end(), otherNames.begin(), otherNames.end());
+  EXPECT_EQ(engine.Names(NameKind::Function), functions);
+  EXPECT_EQ(EngineInternals::SymbolCount(engine), variables.size() + functionCount);
 }
 
 Variable Lookup(const MathEngine& engine, std::string_view name) {
@@ -340,7 +356,7 @@ TEST_F(EngineStateTest, LoadReplacesVariablesAndMacrosWithTheLastSectionsOfTheFi
             (std::vector<std::string>{"a", "b", "pi", "weird name!", "x"}));
   // Each name once, however many lines the file gives it.
   EXPECT_EQ(names.Of(NameKind::Macro), (std::vector<std::string>{"#m", "nohash"}));
-  EXPECT_EQ(TableSize(engine), 19u + 5u);
+  ExpectTableHolds(engine, {"a", "b", "pi", "weird name!", "x"});
   const struct {
     const char* name;
     double value;
@@ -456,7 +472,7 @@ TEST_F(EngineStateTest, AFileWithTheVersionOnlyLeavesNoVariablesAtAll) {
   NameRecorder names(engine);
   Populate(engine, names);
   ASSERT_TRUE(Load(engine, "[Allgemein]\nVersion = 0.52\n"));
-  EXPECT_EQ(TableSize(engine), 19u);
+  ExpectTableHolds(engine, {});
   EXPECT_EQ(engine.GetSymbolKind("pi"), SymbolKind::None);
   EXPECT_TRUE(names.Of(NameKind::Variable).empty());
   EXPECT_TRUE(names.Of(NameKind::Macro).empty());

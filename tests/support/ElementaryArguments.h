@@ -196,10 +196,13 @@ inline std::vector<Argument> ElementaryArguments(std::string_view name, std::uin
         case 0:  // everyday
           x = d.Magnitude(-20, 20), y = d.Uniform(-50, 50);
           break;
-        case 1: {  // results across the whole range up to the borders of overflow and underflow
+        case 1: {  // results across the whole range up to the borders of overflow and underflow,
+                   // and of a few units of 2^-1074
           x = d.Magnitude(-1022, 1023);
-          const double target =
-              d.Integer(0, 1) != 0 ? d.Uniform(1000, 1030) : d.Uniform(-1080, -1015);
+          const std::int64_t range = d.Integer(0, 2);
+          const double target = range == 0   ? d.Uniform(1000, 1030)
+                                : range == 1 ? d.Uniform(-1080, -1015)
+                                             : d.Uniform(-1075.2, -1069);
           y = target / Log2(x);
           if (x == 1) y = 2;
           break;
@@ -382,8 +385,9 @@ inline std::vector<Argument> ElementaryArguments(std::string_view name, std::uin
             case 1:  // the border of overflow
               x = d.Uniform(709, 710);
               break;
-            case 2:  // subnormal results and the border of underflow
-              x = d.Uniform(-746, -707);
+            case 2:  // subnormal results and the border of underflow; results of a few units of
+                     // 2^-1074, where the rounding on its grid leaves the least room
+              x = d.Integer(0, 1) != 0 ? d.Uniform(-746, -707) : d.Uniform(-745.2, -741);
               break;
             case 3:
               x = d.Signed(-60, 3);

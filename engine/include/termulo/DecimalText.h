@@ -28,7 +28,8 @@ bool ReadPlain(std::string_view text, double& value);
 const char* ReadPrefix(const char* first, const char* last, double& value, bool& outOfRange);
 
 // The same through the C library, for the builds without the standard conversions and for the
-// test that shows both give the same text.
+// test that shows both give the same text. Its printf needs room for a NUL after the text: without
+// that room these return `first`.
 namespace c_library {
 char* WriteGeneral(char* first, char* last, double value, int precision);
 char* WriteFixed(char* first, char* last, double value, int precision);
