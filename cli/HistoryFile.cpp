@@ -18,6 +18,7 @@
 
 #include "SafeFile.h"
 #include "Texts.h"
+#include "WriteAll.h"
 
 namespace termulo::cli {
 namespace {
@@ -124,20 +125,11 @@ off_t DropUnfinishedLine(int fd, off_t size) {
 // Writes all of `text` at the end of the file, or, when that fails, nothing: the file is cut
 // back to `size`.
 bool AppendWhole(int fd, off_t size, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t count = write(fd, text.data(), text.size());
-    if (count > 0) {
-      text.remove_prefix(static_cast<std::size_t>(count));
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else {
-      const int error = count < 0 ? errno : ENOSPC;
-      ftruncate(fd, size);
-      errno = error;
-      return false;
-    }
-  }
-  return true;
+  const int error = WriteAll(fd, text);
+  if (error == 0) return true;
+  ftruncate(fd, size);
+  errno = error;
+  return false;
 }
 
 // The file's text for the list `history`, as the library writes it, cookie first; empty with

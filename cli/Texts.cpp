@@ -41,16 +41,6 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
 
 const char* StateFailureWords(StateFailureKind kind) {
   switch (kind) {
-    case StateFailureKind::None:
-    case StateFailureKind::CannotOpen:
-    case StateFailureKind::ReadError:
-    case StateFailureKind::OutOfMemory:
-    case StateFailureKind::LinkRefused:
-    case StateFailureKind::NotWritable:
-    case StateFailureKind::CannotCreate:
-    case StateFailureKind::WriteError:
-    case StateFailureKind::CannotReplace:
-      return nullptr;
     case StateFailureKind::NotRegularFile:
       return TrNoop("not a regular file");
     case StateFailureKind::HeaderWithoutBracket:
@@ -89,8 +79,10 @@ const char* StateFailureWords(StateFailureKind kind) {
       return TrNoop("body begins or ends with white space");
     case StateFailureKind::NameBeginsWithSemicolon:
       return TrNoop("name begins with \";\"");
+    default:
+      // None, and the kinds whose system error says all.
+      return nullptr;
   }
-  return nullptr;
 }
 
 std::string StateFailureText(const StateFailure& failure) {

@@ -4,18 +4,13 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-set(TERMULO_MINGW_TRIPLET x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${TERMULO_MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${TERMULO_MINGW_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${TERMULO_MINGW_TRIPLET}-windres)
-set(CMAKE_OBJDUMP ${TERMULO_MINGW_TRIPLET}-objdump)
+set(TERMULO_CROSS_TRIPLET x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${TERMULO_CROSS_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TERMULO_CROSS_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${TERMULO_CROSS_TRIPLET}-windres)
+set(CMAKE_OBJDUMP ${TERMULO_CROSS_TRIPLET}-objdump)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${TERMULO_MINGW_TRIPLET})
-# Tools such as bison run on the build machine; headers and libraries come from the target's.
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/cross-root.cmake)
 
 # The programs need no DLL beyond those of Windows itself: the C++ runtime, libgcc and
 # winpthread are linked in.

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "SafeFile.h"
-#include "WhiteSpace.h"
+#include "StateLines.h"
 
 namespace termulo {
 
@@ -20,27 +20,10 @@ static_assert(kReadSize > ConfigFileReader::kLongestLine + 2);
 // The dump goes to the trace sink in blocks of about this size.
 constexpr std::size_t kDumpBlock = std::size_t{1} << 16;
 
-// A UTF-8 byte-order mark, which some editors put at the start of a file.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-std::string_view TrimLeft(std::string_view text) {
-  while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
-  return text;
-}
-
-std::string_view TrimRight(std::string_view text) {
-  while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-// A comment line has ";" as its first character above 0x20. Bytes 0x80 to 0xFF count as
-// ordinary characters, so a key that begins with one is never taken for a comment.
-bool IsComment(std::string_view line) {
-  for (const char c : line) {
-    if (static_cast<unsigned char>(c) > 0x20) return c == ';';
-  }
-  return false;
-}
+using state_lines::IsComment;
+using state_lines::kByteOrderMark;
+using state_lines::TrimLeft;
+using state_lines::TrimRight;
 
 // The bytes of an open file.
 class FileSource : public ConfigFileReader::Source {

@@ -18,6 +18,7 @@
 #include "SafeFile.h"
 #include "SavedLine.h"
 #include "StateFailure.h"
+#include "StateLines.h"
 #include "StateValue.h"
 #include "termulo/MathEngine.h"
 #include "termulo/NumberText.h"
@@ -26,11 +27,9 @@ namespace termulo {
 
 namespace {
 
-// Every line ends in CR CR LF on every platform, as in the state files already in use.
-constexpr std::string_view kLineEnd = "\r\r\n";
-
-// Files of an older version than this are refused.
-constexpr double kMinimumVersion = 0.52;
+using state_lines::EqualIgnoringAsciiCase;
+using state_lines::kMinimumVersion;
+using state_lines::kSaveLineEnd;
 
 // The longest value text FormatStateValue writes: a sign, 309 integer digits, the point and 15
 // decimals.
@@ -50,13 +49,6 @@ bool Fail(StateFailure* failure, StateFailureKind kind, std::string_view name = 
 bool Fail(StateFailure* failure, const StateFailure& given) {
   if (failure != nullptr) *failure = given;
   return false;
-}
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 // Finds a section's entries by name, so that a repeated name is passed over or replaces the
@@ -218,29 +210,29 @@ bool CheckEntries(const MathEngine& engine, StateFailure* failure) {
 template <typename Out>
 void WriteText(const MathEngine& engine, Out& out) {
   out.Put("[Allgemein]");
-  out.Put(kLineEnd);
+  out.Put(kSaveLineEnd);
   out.Put("Version = ");
   out.Put(kOldestVersion);
-  out.Put(kLineEnd);
-  out.Put(kLineEnd);
+  out.Put(kSaveLineEnd);
+  out.Put(kSaveLineEnd);
   out.Put("[Variablen]");
-  out.Put(kLineEnd);
+  out.Put(kSaveLineEnd);
   char number[kFixedNumberSize];
   engine.ForEachVariable([&](std::string_view name, double value, bool system) {
     out.Put(name);
     out.Put(system ? " = c:" : " = ");
     out.Put(FormatStateValue(value, number));
-    out.Put(kLineEnd);
+    out.Put(kSaveLineEnd);
     return out.Ok();
   });
-  out.Put(kLineEnd);
+  out.Put(kSaveLineEnd);
   out.Put("[Makros]");
-  out.Put(kLineEnd);
+  out.Put(kSaveLineEnd);
   engine.ForEachMacro([&](std::string_view name, std::string_view body) {
     out.Put(name);
     out.Put(" = ");
     out.Put(body);
-    out.Put(kLineEnd);
+    out.Put(kSaveLineEnd);
     return out.Ok();
   });
 }

@@ -7,19 +7,9 @@
 #include <system_error>
 
 #include "SafeFile.h"
+#include "SystemFailure.h"
 
 namespace termulo {
-
-namespace {
-
-bool Fail(StateFailure& failure, StateFailureKind kind, int error = 0) {
-  failure = {};
-  failure.kind = kind;
-  if (error != 0) failure.error = std::error_code(error, std::generic_category());
-  return false;
-}
-
-}  // namespace
 
 FileReader::~FileReader() {
   if (handle >= 0) close(static_cast<int>(handle));

@@ -18,18 +18,12 @@
 #include <utility>
 
 #include "SafeFile.h"
+#include "SystemFailure.h"
+#include "WriteAll.h"
 
 namespace termulo {
 
 namespace {
-
-// Keeps `kind` and the errno value `error` in `failure`; false, for the caller to return.
-bool Fail(StateFailure& failure, StateFailureKind kind, int error = 0) {
-  failure = {};
-  failure.kind = kind;
-  if (error != 0) failure.error = std::error_code(error, std::generic_category());
-  return false;
-}
 
 // The folder part of `path`: empty or ending in "/".
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
@@ -381,17 +375,9 @@ bool SafeFileWriter::Open(const std::string& path, Policy policy) {
 }
 
 bool SafeFileWriter::Flush() {
-  std::string_view rest = buffer;
-  while (Ok() && !rest.empty()) {
-    const ssize_t count = write(platform->fd, rest.data(), rest.size());
-    if (count > 0) {
-      rest.remove_prefix(static_cast<std::size_t>(count));
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else {
-      // A write that wrote nothing and reported nothing counts as a full disk.
-      Fail(failure, StateFailureKind::WriteError, count < 0 ? errno : ENOSPC);
-    }
+  if (Ok()) {
+    const int error = WriteAll(platform->fd, buffer);
+    if (error != 0) Fail(failure, StateFailureKind::WriteError, error);
   }
   buffer.clear();
   return Ok();

@@ -11,34 +11,12 @@
 #include <system_error>
 
 #include "SafeFile.h"
+#include "SystemFailure.h"
+#include "WriteAll.h"
 
 namespace termulo {
 
-namespace {
-
-bool Fail(StateFailure& failure, StateFailureKind kind, int error = 0) {
-  failure = {};
-  failure.kind = kind;
-  if (error != 0) failure.error = std::error_code(error, std::generic_category());
-  return false;
-}
-
-// Writes all of `text` to `fd`; 0 or the error.
-int WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t count = write(fd, text.data(), text.size());
-    if (count > 0) {
-      text.remove_prefix(static_cast<std::size_t>(count));
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return count < 0 ? errno : ENOSPC;
-    }
-  }
-  return 0;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // A page has no file-size signal.
 void IgnoreFileSizeSignal() {}

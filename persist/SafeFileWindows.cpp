@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "SafeFile.h"
+#include "SystemFailure.h"
 #include "WindowsText.h"
 
 namespace termulo {
@@ -16,14 +17,6 @@ namespace {
 
 using windows::WideFromUtf8;
 using windows::WidePath;
-
-// Keeps `kind` and the errno value `error` in `failure`; false, for the caller to return.
-bool Fail(StateFailure& failure, StateFailureKind kind, int error = 0) {
-  failure = {};
-  failure.kind = kind;
-  if (error != 0) failure.error = std::error_code(error, std::generic_category());
-  return false;
-}
 
 // As Fail, with the error of the Windows call that failed last.
 bool FailWindows(StateFailure& failure, StateFailureKind kind, DWORD error = GetLastError()) {

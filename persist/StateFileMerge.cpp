@@ -12,41 +12,20 @@
 #include "AtofEmulation.h"
 #include "ConfigFileReader.h"
 #include "SavedLine.h"
+#include "StateLines.h"
 #include "StateValue.h"
-#include "WhiteSpace.h"
 
 namespace termulo {
 
 namespace {
 
-constexpr std::string_view kSaveLineEnd = "\r\r\n";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr double kMinimumVersion = 0.52;
-
-std::string_view TrimLeft(std::string_view text) {
-  while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
-  return text;
-}
-
-std::string_view TrimRight(std::string_view text) {
-  while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
-// A line whose first character above 0x20 is ";".
-bool IsComment(std::string_view line) {
-  for (const char c : line) {
-    if (static_cast<unsigned char>(c) > 0x20) return c == ';';
-  }
-  return false;
-}
+using state_lines::EqualIgnoringAsciiCase;
+using state_lines::IsComment;
+using state_lines::kByteOrderMark;
+using state_lines::kMinimumVersion;
+using state_lines::kSaveLineEnd;
+using state_lines::TrimLeft;
+using state_lines::TrimRight;
 
 // One line of the file as a load reads it.
 struct Line {

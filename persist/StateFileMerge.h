@@ -8,20 +8,14 @@
 #include <vector>
 
 #include "StateFailure.h"
+#include "termulo/MathEngine.h"
 
 namespace termulo {
 
 // What one run changed in the engine's variables and macros.
 struct StateChanges {
-  struct Variable {
-    std::string name;
-    double value = 0.0;
-    bool system = false;
-  };
-  struct Macro {
-    std::string name;
-    std::string body;
-  };
+  using Variable = EngineSnapshot::Variable;
+  using Macro = EngineSnapshot::Macro;
 
   // Defined or given another value or system flag, in the order of the engine's table.
   std::vector<Variable> setVariables;

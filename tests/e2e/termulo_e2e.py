@@ -6,6 +6,7 @@ Run by run_e2e.sh, which provides the X server and the D-Bus session.
 Usage: termulo_e2e.py PATH_TO_TERMULO
 """
 
+import contextlib
 import os
 import subprocess
 import sys
@@ -93,10 +94,26 @@ def check(condition, message):
         raise AssertionError(message)
 
 
-def run(termulo):
+@contextlib.contextmanager
+def started(command):
+    """The program started with its output kept aside, which a failed test shows; a program the
+    test leaves running is killed."""
     log = tempfile.TemporaryFile()
-    program = subprocess.Popen([termulo], stdout=log, stderr=subprocess.STDOUT)
+    program = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT)
     try:
+        yield program
+    except BaseException:
+        log.seek(0)
+        sys.stderr.write(log.read().decode(errors="replace"))
+        raise
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+
+
+def run(termulo):
+    with started([termulo]) as program:
         app = wait_for("termulo in the accessibility registry", lambda: application(program.pid))
         main = wait_for("the main window", lambda: find(app, "Zu berechnenden Ausdruck eingeben"))
         field = main
@@ -148,14 +165,6 @@ def run(termulo):
         keys("key", "Escape")
         status = program.wait(timeout=WAIT)
         check(status == 0, f"termulo ended with status {status}")
-    except BaseException:
-        log.seek(0)
-        sys.stderr.write(log.read().decode(errors="replace"))
-        raise
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
     print("termulo end-to-end test passed")
 
 
@@ -169,9 +178,7 @@ def run_with_file(termulo):
     path = os.path.join(os.getcwd(), "Zustand äöü.tul")
     with open(path, "w", encoding="utf-8", newline="") as state:
         state.write(STATE)
-    log = tempfile.TemporaryFile()
-    program = subprocess.Popen([termulo, path], stdout=log, stderr=subprocess.STDOUT)
-    try:
+    with started([termulo, path]) as program:
         app = wait_for("termulo in the accessibility registry", lambda: application(program.pid))
         wait_for("the main window", lambda: find(app, "Zu berechnenden Ausdruck eingeben"))
         variables = labelled(app, "Variablen:", pyatspi.ROLE_COMBO_BOX)
@@ -188,14 +195,6 @@ def run_with_file(termulo):
         check(find(app, "Termulo", pyatspi.ROLE_ALERT) is None, "a message box at start")
         program.terminate()
         program.wait(timeout=WAIT)
-    except BaseException:
-        log.seek(0)
-        sys.stderr.write(log.read().decode(errors="replace"))
-        raise
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
     print("termulo PATH end-to-end test passed")
 
 

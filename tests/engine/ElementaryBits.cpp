@@ -10,27 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "Elementary.h"
 #include "ElementaryArguments.h"
+#include "ElementaryByName.h"
 
 namespace {
-
-double Evaluate(std::string_view name, double x, double y) {
-  namespace tm = termulo::math;
-  if (name == "sin") return tm::Sin(x);
-  if (name == "cos") return tm::Cos(x);
-  if (name == "tan") return tm::Tan(x);
-  if (name == "asin") return tm::Asin(x);
-  if (name == "acos") return tm::Acos(x);
-  if (name == "atan") return tm::Atan(x);
-  if (name == "sinh") return tm::Sinh(x);
-  if (name == "cosh") return tm::Cosh(x);
-  if (name == "tanh") return tm::Tanh(x);
-  if (name == "log") return tm::Log(x);
-  if (name == "log10") return tm::Log10(x);
-  if (name == "exp") return tm::Exp(x);
-  return tm::Power(x, y);
-}
 
 std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
@@ -45,7 +28,7 @@ int main(int argc, char** argv) {
     const std::string_view name = termulo::testing::kElementaryNames[i];
     const std::string text(name);
     for (const auto& [x, y] : termulo::testing::ElementaryArguments(name, seed + i, count)) {
-      const double result = Evaluate(name, x, y);
+      const double result = termulo::testing::ElementaryByName(name, x, y);
       if (name == "pow") {
         std::printf("%s %016" PRIx64 " %016" PRIx64 " %016" PRIx64 "\n", text.c_str(), Bits(x),
                     Bits(y), Bits(result));

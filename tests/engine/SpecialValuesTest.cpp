@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "Elementary.h"
+#include "ElementaryByName.h"
 
 namespace {
 
@@ -954,23 +954,6 @@ constexpr Special kSpecials[] = {
     {"pow", 0xc024000000000000ULL, 0xc090cc0000000000ULL, 0x8000000000000000ULL},
 };
 
-double Ours(std::string_view name, double x, double y) {
-  namespace tm = termulo::math;
-  if (name == "sin") return tm::Sin(x);
-  if (name == "cos") return tm::Cos(x);
-  if (name == "tan") return tm::Tan(x);
-  if (name == "asin") return tm::Asin(x);
-  if (name == "acos") return tm::Acos(x);
-  if (name == "atan") return tm::Atan(x);
-  if (name == "sinh") return tm::Sinh(x);
-  if (name == "cosh") return tm::Cosh(x);
-  if (name == "tanh") return tm::Tanh(x);
-  if (name == "log") return tm::Log(x);
-  if (name == "log10") return tm::Log10(x);
-  if (name == "exp") return tm::Exp(x);
-  return tm::Power(x, y);
-}
-
 std::string Bits(std::uint64_t bits) {
   char text[80];
   std::snprintf(text, sizeof text, "%016" PRIx64 " (%a)", bits, std::bit_cast<double>(bits));
@@ -983,7 +966,8 @@ std::string Call(const Special& s) {
 
 TEST(SpecialValuesTest, BitForBitAsTheCLibraryOfLinux) {
   for (const Special& s : kSpecials) {
-    const double result = Ours(s.name, std::bit_cast<double>(s.x), std::bit_cast<double>(s.y));
+    const double result = termulo::testing::ElementaryByName(s.name, std::bit_cast<double>(s.x),
+                                                             std::bit_cast<double>(s.y));
     EXPECT_EQ(Bits(std::bit_cast<std::uint64_t>(result)), Bits(s.expected)) << Call(s);
   }
 }

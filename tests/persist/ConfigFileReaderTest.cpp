@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #if !defined(_WIN32)
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -16,7 +15,7 @@
 
 #include "ConfigFileReader.h"
 #include "FailureDescription.h"
-#include "ScratchFolder.h"
+#include "FolderTest.h"
 #if !defined(_WIN32)
 #include "ChildProcess.h"
 #endif
@@ -51,17 +50,13 @@ std::string Contents(const std::string& path, bool& ok, std::string& failure) {
   return recorder.text;
 }
 
-class ConfigFileReaderTest : public ::testing::Test {
+class ConfigFileReaderTest : public FolderTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(folder.Valid()); }
-
   std::string Write(std::string_view content) {
     const std::string path = folder.Path("file.ini");
     EXPECT_TRUE(WriteBytes(path, content));
     return path;
   }
-
-  ScratchFolder folder;
 };
 
 struct ReadCase {
@@ -169,10 +164,8 @@ TEST_F(ConfigFileReaderTest, ALargeDumpGoesOutInPiecesAsItIsRead) {
 #if !defined(_WIN32)
 // POSIX: a FIFO and devices.
 TEST_F(ConfigFileReaderTest, WhatIsNoRegularFileFailsToOpen) {
-  ASSERT_EQ(mkfifo(folder.Path("pipe").c_str(), 0600), 0);
-  std::filesystem::create_directory(folder.Path("sub"));
-  const std::string paths[] = {folder.Path("missing.ini"), folder.Path("sub"), folder.Path("pipe"),
-                               "/dev/null"};
+  std::vector<std::string> paths;
+  ASSERT_NO_FATAL_FAILURE(NoRegularFiles("missing.ini", paths));
   std::vector<std::string> dumps;
   ConfigFileReader reader([&dumps](std::string_view text) { dumps.emplace_back(text); });
   for (const std::string& path : paths) {

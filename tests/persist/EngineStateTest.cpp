@@ -23,9 +23,9 @@
 #include "EngineInternals.h"
 #include "EngineState.h"
 #include "FailureDescription.h"
+#include "FolderTest.h"
 #include "LanguageNames.h"
 #include "NameRecorder.h"
-#include "ScratchFolder.h"
 #include "termulo/MathEngine.h"
 #if !defined(_WIN32)
 #include "ChildProcess.h"
@@ -100,10 +100,8 @@ Variable Lookup(const MathEngine& engine, std::string_view name) {
   return variable;
 }
 
-class EngineStateTest : public ::testing::Test {
+class EngineStateTest : public FolderTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(folder.Valid()); }
-
   // The bytes SaveState writes for `engine`.
   std::string Saved(const MathEngine& engine) {
     const std::string path = folder.Path("saved.tul");
@@ -122,8 +120,6 @@ class EngineStateTest : public ::testing::Test {
     names.NamesReplaced(NameKind::Variable);
     ASSERT_TRUE(Calc(engine, "def old = 4; def #old = old*2"));
   }
-
-  ScratchFolder folder;
 };
 
 TEST_F(EngineStateTest, SavesTheExampleByteForByte) {
@@ -324,10 +320,8 @@ TEST_F(EngineStateTest, VersionDecidesAndARefusedFileChangesNothing) {
 #if !defined(_WIN32)
 // POSIX: a FIFO and /dev/null.
 TEST_F(EngineStateTest, AFileThatCannotBeReadChangesNothing) {
-  ASSERT_EQ(mkfifo(folder.Path("pipe").c_str(), 0600), 0);
-  std::filesystem::create_directory(folder.Path("sub"));
-  const std::string paths[] = {folder.Path("missing.tul"), folder.Path("sub"), folder.Path("pipe"),
-                               "/dev/null"};
+  std::vector<std::string> paths;
+  ASSERT_NO_FATAL_FAILURE(NoRegularFiles("missing.tul", paths));
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     MathEngine engine;

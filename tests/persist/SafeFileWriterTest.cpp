@@ -26,6 +26,7 @@
 #include "ChildProcess.h"
 #include "EngineState.h"
 #include "FailureDescription.h"
+#include "FolderTest.h"
 #include "OrdinaryUser.h"
 #include "SafeFile.h"
 #include "ScratchFolder.h"
@@ -59,12 +60,7 @@ mode_t ModeOf(const std::string& path) {
   return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-class SafeFileWriterTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(folder.Valid()); }
-
-  ScratchFolder folder;
-};
+using SafeFileWriterTest = FolderTest;
 
 // While the text is written, an unnamed temporary file shows nowhere; a named one shows as a
 // hidden file for its owner alone. Either takes the old file's permissions before it replaces

@@ -19,42 +19,19 @@
 #include <thread>
 #include <vector>
 
+#include "DialogWindows.h"
+
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kExpression = 1000;
-constexpr int kResult = 1001;
-constexpr int kHistory = 1012;
-const wchar_t kMainCaption[] = L"Termulo \u2013 \u00a9 2026 die Termulo-Autoren";
-
-std::wstring WindowText(HWND window) {
-  const auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  const auto copied =
-      SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<size_t>(copied));
-  return text;
-}
-
-HWND FindMain(DWORD process) {
-  struct Search {
-    DWORD process;
-    HWND found;
-  } search{process, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM parameter) -> BOOL {
-        auto& search = *reinterpret_cast<Search*>(parameter);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner != search.process || !IsWindowVisible(window)) return TRUE;
-        if (WindowText(window) != kMainCaption) return TRUE;
-        search.found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+using termulo_driver::FindDialog;
+using termulo_driver::kExpression;
+using termulo_driver::kHistory;
+using termulo_driver::kMainCaption;
+using termulo_driver::kResult;
+using termulo_driver::Wide;
+using termulo_driver::WindowText;
 
 bool PutOnClipboard(const std::wstring& text) {
   const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
@@ -155,10 +132,11 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("cannot start the program (error %lu)\n", GetLastError());
     return 1;
   }
+  const std::wstring mainCaption = Wide(kMainCaption);
   HWND main = nullptr;
   for (int attempt = 0; attempt < 1500 && !main; ++attempt) {
     std::this_thread::sleep_for(20ms);
-    main = FindMain(process.dwProcessId);
+    main = FindDialog(process.dwProcessId, mainCaption);
   }
   if (!main) {
     std::printf("no main dialog\n");

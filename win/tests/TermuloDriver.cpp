@@ -21,9 +21,12 @@
 #include <utility>
 #include <vector>
 
+#include "DialogWindows.h"
+
 namespace {
 
 using namespace std::chrono_literals;
+using namespace termulo_driver;
 
 // Wine starts slowly on a busy machine; nothing here waits that long when all is well.
 constexpr auto kPatience = 30s;
@@ -39,15 +42,6 @@ void Check(bool condition, const std::string& what) {
     std::printf("FAILED: %s\n", what.c_str());
     std::fflush(stdout);
   }
-}
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
 }
 
 std::string Utf8(const std::wstring& text) {
@@ -68,42 +62,6 @@ bool WaitFor(const std::function<bool()>& probe, std::chrono::milliseconds patie
     std::this_thread::sleep_for(20ms);
   }
   return probe();
-}
-
-std::wstring WindowText(HWND window) {
-  const auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  const auto copied =
-      SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<size_t>(copied));
-  return text;
-}
-
-std::wstring ClassName(HWND window) {
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  return name;
-}
-
-// A visible dialog window of the process with exactly this caption.
-HWND FindDialog(DWORD process, const std::wstring& caption) {
-  struct Search {
-    DWORD process;
-    const std::wstring* caption;
-    HWND found;
-  } search{process, &caption, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM parameter) -> BOOL {
-        auto& search = *reinterpret_cast<Search*>(parameter);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner != search.process || !IsWindowVisible(window)) return TRUE;
-        if (ClassName(window) != L"#32770" || WindowText(window) != *search.caption) return TRUE;
-        search.found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
 }
 
 HWND WaitForDialog(DWORD process, const std::string& caption) {
@@ -155,30 +113,6 @@ class Termulo {
  private:
   PROCESS_INFORMATION process{};
 };
-
-// Control ids of the main dialog.
-enum : int {
-  kCalculate = IDOK,
-  kExit = IDCANCEL,
-  kExpression = 1000,
-  kResult = 1001,
-  kHelp = 1003,
-  kFunctions = 1004,
-  kVariables = 1005,
-  kInsertFunction = 1006,
-  kInsertVariable = 1007,
-  kVariableValue = 1008,
-  kMacros = 1009,
-  kInsertMacro = 1010,
-  kMacroContent = 1011,
-  kHistory = 1012,
-  kLoad = 1013,
-  kSave = 1014,
-  kHelpText = 1002,
-  kInfoMenuCommand = 16,
-};
-
-const char kMainCaption[] = "Termulo – © 2026 die Termulo-Autoren";
 
 // A key pressed and released on a control, through the dialog's own message loop, which turns
 // Enter and Escape into its commands.
