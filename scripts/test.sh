@@ -25,7 +25,9 @@ cmake --build --preset bench -j "$jobs"
 echo "The Windows edition, cross-compiled and tested under Wine"
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
-ctest --preset windows -j "$jobs"
+# Under load Wine's client now and then fails to reach its server and ends at once with status 1
+# and no output, before the program starts; a test that fails for a real fault fails again.
+ctest --preset windows -j "$jobs" --repeat until-pass:2
 tests/cli/compare_editions.py build/release/cli/termulo-cli \
   "scripts/wine-run.sh $PWD/build/windows/wine build/windows/cli/termulo-cli.exe"
 
