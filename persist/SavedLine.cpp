@@ -1,5 +1,7 @@
 #include "SavedLine.h"
 
+#include "StateLines.h"
+
 namespace termulo::saved_line {
 
 namespace {
@@ -21,12 +23,8 @@ StateFailureKind Reason(std::string_view name, std::string_view value, std::size
   // The line, its key and its value are trimmed.
   if (TrimmedAtAnEnd(name)) return StateFailureKind::NameEdgeWhiteSpace;
   if (TrimmedAtAnEnd(value)) return StateFailureKind::BodyEdgeWhiteSpace;
-  // A line whose first character above the blank is ";" is a comment.
-  for (const char c : name) {
-    if (static_cast<unsigned char>(c) <= 0x20) continue;
-    if (c == ';') return StateFailureKind::NameBeginsWithSemicolon;
-    break;
-  }
+  // A line whose first character above the blank is ";" would load back as a comment.
+  if (state_lines::IsComment(name)) return StateFailureKind::NameBeginsWithSemicolon;
   return StateFailureKind::None;
 }
 
